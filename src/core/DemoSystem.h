@@ -1,0 +1,128 @@
+#pragma once
+// The engine's process-wide services: window and projection, demo clock, frame-rate
+// counter, developer flags and keys, loading bar and GL diagnostics.
+
+#include "core/DemoTimer.h"
+#include "core/TickSource.h"
+#include "platform/GLWindow.h"
+#include "platform/Projection.h"
+#include "platform/StartupSettings.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace democore {
+
+class DemoContext;
+class MusicStream;
+
+class DemoSystem {
+public:
+    static DemoSystem& instance();
+
+    // First call of a program: window, projection and timer objects, counters reset.
+    void init();
+    // Window, GL state, extension loader and drawing scales. False when the window
+    // could not be made.
+    bool startup(const StartupSettings& settings);
+    bool loadMusic(const std::string& path);
+    void releaseMusic();
+    bool killWindow();
+
+    // Per frame.
+    void updateClock();
+    void handleKeys(DemoContext& context);
+    void setWindowTitle(const std::string& text);
+    void swapBuffers();
+
+    // Clock and music control.
+    int32_t currentTime() const { return timer_->time(); }
+    void startClock();
+    void setPaused(bool paused);
+    void seekRelative(int32_t delta);
+    void jumpToJumpTime();
+    void toggleMute();
+    void setSoundEnabled(bool enabled);
+    bool isSoundOn() const { return soundEnabled_ && soundAllowed_; }
+    bool isUnmuted() const { return unmuted_; }
+
+    float fps() const { return fps_; }
+    int32_t getJumpTime() const { return jumpTime_; }
+    void setJumpTime(int32_t ms) { jumpTime_ = ms; }
+    int32_t getDemoEndDisplay() const { return demoEndDisplay_; }
+    void setDemoEndDisplay(int32_t ms) { demoEndDisplay_ = ms; }
+    void setSongName(const std::string& name) { songName_ = name; }
+    const std::string& songName() const { return songName_; }
+    bool isDeveloperMode() const { return developerMode_; }
+    void setDeveloperMode(bool on) { developerMode_ = on; }
+    bool isGUIVisible() const { return guiVisible_; }
+    void toggleGUI() { guiVisible_ = !guiVisible_; }
+    bool isSplinePreview() const { return splinePreview_; }
+
+    // Keys: the window's held and pressed-edge tables, and the asynchronous keyboard.
+    bool isKeyDown(int key) const { return window_->isKeyDown(key); }
+    bool wasKeyPressed(int key) const { return window_->wasKeyPressed(key); }
+    bool asyncKeyDown(int key) { return window_->asyncKeyDown(key); }
+
+    // Projection helpers.
+    void setOrtho(int width, int height);
+    void setOrthoWindow();
+    void applyPerspective();
+    float aspect() const { return projection_->aspect(); }
+
+    // Loading bar.
+    void addLoadingTotal(int32_t n) { loadingTotal_ += n; }
+    void advanceLoading(int32_t n) { loadingDone_ += n; }
+    bool drawLoadingBar(); // true when a frame was drawn and swapped
+    int32_t loadingTotal() const { return loadingTotal_; }
+    int32_t loadingDone() const { return loadingDone_; }
+
+    // Logs "OpenGL error! " + label + the code's name for the six classic GL errors.
+    void reportGLError(const std::string& label);
+    static std::string glErrorSuffix(unsigned int code); // empty for codes not logged
+
+    GLWindow& window() { return *window_; }
+    Projection& projection() { return *projection_; }
+    DemoTimer& timer() { return *timer_; }
+
+    // Seams: the tick source behind every clock, and who answers the start-up dialog.
+    void setTickSource(TickSource* ticks);
+    TickSource& tickSource() { return *ticks_; }
+    uint32_t ticks() { return ticks_->ticks(); }
+    void setSettingsSource(SettingsSource* source) { settingsSource_ = source; }
+    SettingsSource* settingsSource() const { return settingsSource_; }
+
+    // Back to the state of a fresh process (tests run many demos in one process).
+    void resetForTests();
+
+private:
+    DemoSystem();
+
+    std::unique_ptr<GLWindow> window_;
+    std::unique_ptr<Projection> projection_;
+    std::unique_ptr<DemoTimer> timer_;
+    MusicStream* music_ = nullptr; // arrives with the audio layer
+    TickSource* ticks_;
+    SettingsSource* settingsSource_ = nullptr;
+
+    std::string songName_;
+    int32_t jumpTime_ = 0;
+    int32_t demoEndDisplay_ = 1000;
+    bool developerMode_ = true;
+    bool guiVisible_ = false;
+    bool soundEnabled_ = true;
+    bool soundAllowed_ = true;
+    bool unmuted_ = true;
+    bool splinePreview_ = false;
+
+    float fps_ = 0.0f;
+    int32_t fpsFrames_ = 0;
+    int32_t fpsElapsed_ = 0;
+    int32_t fpsLastTime_ = 0;
+
+    int32_t loadingTotal_ = 0;
+    int32_t loadingDone_ = 0;
+};
+
+} // namespace democore

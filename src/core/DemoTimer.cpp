@@ -1,0 +1,37 @@
+#include "core/DemoTimer.h"
+
+#include "core/Log.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace democore {
+
+void DemoTimer::start() {
+    startTick_ = lastTick_ = ticks_->ticks();
+    paused_ = false;
+    time_ = 0;
+}
+
+void DemoTimer::sync(int32_t position, int32_t length) {
+    const uint32_t now = ticks_->ticks();
+    // Unsigned difference survives the 32-bit tick counter wrapping.
+    const int32_t d = static_cast<int32_t>(now - lastTick_);
+    lastTick_ = now;
+    if (paused_) return;
+    time_ += d;
+    if (std::abs(time_ - position) <= 30 || time_ > length - 40) return;
+    logMessage("audio out of sync! timer elapsed time = " + std::to_string(time_) +
+               " audio timer = " + std::to_string(position) + " delta = " + std::to_string(position - time_) +
+               "\n");
+    time_ = position;
+}
+
+void DemoTimer::seekRelative(int32_t delta) {
+    time_ += delta;
+    if (time_ < 0) time_ = 0;
+}
+
+void DemoTimer::setTime(int32_t t) { time_ = t < 0 ? 0 : t; }
+
+} // namespace democore

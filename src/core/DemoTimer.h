@@ -1,0 +1,36 @@
+#pragma once
+// The demo clock: runs on the system ticks and is pulled to the music position when
+// the two drift apart.
+
+#include "core/TickSource.h"
+
+#include <cstdint>
+
+namespace democore {
+
+class DemoTimer {
+public:
+    explicit DemoTimer(TickSource* ticks) : ticks_(ticks) {}
+
+    void setTickSource(TickSource* ticks) { ticks_ = ticks; }
+    void start();
+    // Advances by the ticks since the previous call (unless paused) and corrects the
+    // time to the music position when they differ by more than 30 ms, except in the
+    // last 40 ms of the music or past its end.
+    void sync(int32_t position, int32_t length);
+    void seekRelative(int32_t delta);
+    void setTime(int32_t t);
+    void setPaused(bool paused) { paused_ = paused; }
+
+    int32_t time() const { return time_; }
+    bool isPaused() const { return paused_; }
+
+private:
+    TickSource* ticks_;
+    bool paused_ = false;
+    uint32_t startTick_ = 0;
+    uint32_t lastTick_ = 0;
+    int32_t time_ = 0;
+};
+
+} // namespace democore

@@ -1,0 +1,39 @@
+#pragma once
+// Fixed-step accumulator: banks elapsed demo time and hands it out in whole steps,
+// capped so a long stall (or the first frame of a late entry) cannot bank more than
+// maxSteps steps.
+
+#include <cstdint>
+
+namespace democore {
+
+class StepTimer {
+public:
+    StepTimer(int32_t step, int32_t maxSteps) : step_(step), maxSteps_(maxSteps) {}
+
+    void advance(int32_t t) {
+        int32_t delta = t - lastTime_;
+        if (delta < 0) delta = -delta;
+        lastTime_ = t;
+        lastDelta_ = delta;
+        accumulator_ += delta;
+        if (accumulator_ > step_ * maxSteps_) accumulator_ = step_ * maxSteps_;
+    }
+    bool hasStep() const { return accumulator_ > step_; }
+    void consumeStep() { accumulator_ -= step_; }
+
+    int32_t lastDelta() const { return lastDelta_; }
+    int32_t lastTime() const { return lastTime_; }
+    int32_t accumulator() const { return accumulator_; }
+    int32_t step() const { return step_; }
+    int32_t maxSteps() const { return maxSteps_; }
+
+private:
+    int32_t lastDelta_ = 0;
+    int32_t lastTime_ = 0;
+    int32_t accumulator_ = 0;
+    int32_t step_;
+    int32_t maxSteps_;
+};
+
+} // namespace democore

@@ -1,0 +1,83 @@
+#pragma once
+// The program's one window with its double-buffered OpenGL context, and the input
+// state the engine polls: two 256-entry key tables, the mouse and the wheel.
+
+#include "platform/WindowEvent.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace democore {
+
+class GLWindow {
+public:
+    GLWindow();
+    ~GLWindow();
+    GLWindow(const GLWindow&) = delete;
+    GLWindow& operator=(const GLWindow&) = delete;
+
+    // Opens the window with a GL context: multisampled with `samples`, else 2, else
+    // none. Failures show an "Error" message box, are written to stderr and return false.
+    bool createWindow(int width, int height, int colourBits, bool fullscreen, bool alwaysOnTop, int samples,
+                      int refreshRate);
+    // Destroys context and window; restores the display mode. True when nothing was open.
+    bool kill();
+    bool hasWindow() const;
+
+    // Takes at most one message from the queue without waiting; consecutive mouse
+    // moves are merged into the latest one. False when the queue is empty.
+    bool peekMessage(WindowEvent& event);
+    // The window procedure: clears the key-pressed table, then applies the message.
+    void windowProc(const WindowEvent& event);
+
+    bool isKeyDown(int key) const { return key >= 0 && key < 256 && keyDown_[key] != 0; }
+    bool wasKeyPressed(int key) const { return key >= 0 && key < 256 && keyPressed_[key] != 0; }
+
+    // Asynchronous keyboard state, independent of the message queue: true while the key
+    // is down now or when it went down since the previous query of that key.
+    bool asyncKeyDown(int key);
+    // Tests and tools drive the asynchronous state without a keyboard.
+    void setAsyncKeyState(int key, bool down);
+
+    void setTitle(const std::string& text);
+    std::string title() const;
+    void swapBuffers();
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    int colourBits() const { return colourBits_; }
+    int depthBits() const { return depthBits_; }
+    bool isFullscreen() const { return fullscreen_; }
+    bool isAlwaysOnTop() const { return alwaysOnTop_; }
+    bool isActive() const { return active_; }
+    int samples() const { return samples_; } // multisample count the context got
+    float mouseX() const { return mouseX_; }
+    float mouseY() const { return mouseY_; }
+    float wheel() const { return wheel_; }
+    bool leftButton() const { return leftButton_; }
+    bool rightButton() const { return rightButton_; }
+    static constexpr const char* className = "DemoGL";
+
+private:
+    struct Native;
+    Native* native_;
+
+    bool leftButton_ = false;
+    bool rightButton_ = false;
+    float mouseX_ = 0.0f;
+    float mouseY_ = 0.0f;
+    float wheel_ = 0.0f;
+    int colourBits_ = 32;
+    int depthBits_ = 16;
+    int width_ = 640;
+    int height_ = 480;
+    bool fullscreen_ = false;
+    bool alwaysOnTop_ = false;
+    bool active_ = true;
+    int samples_ = 0;
+    std::array<uint8_t, 256> keyPressed_{};
+    std::array<uint8_t, 256> keyDown_{};
+};
+
+} // namespace democore

@@ -1,0 +1,33 @@
+#pragma once
+// The data loaders' common view of files: lower-case directory listings, text files
+// as lines, lines as words.
+
+#include <string>
+#include <vector>
+
+namespace democore {
+
+// Replaces `out` with the lower-cased names of the files (not directories) matching
+// `pattern` ("data/graphics/" or "data/shaders/*.vs"), with "*" appended when asked.
+// Sorted by name.
+void listDirectory(const std::string& pattern, std::vector<std::string>& out, bool appendStar);
+
+// Appends the lines of a text file (line feeds dropped, carriage returns removed),
+// lower-cased when asked. Logs "Could not open file <path>for reading" and returns
+// false when the file cannot be opened.
+bool readLines(const std::string& path, std::vector<std::string>& out, bool lowerCase);
+
+// Appends the white-space separated words of `text`.
+void splitWords(const std::string& text, std::vector<std::string>& out);
+
+// Writes each line followed by a line feed, truncating the file.
+bool writeLines(const std::string& path, const std::vector<std::string>& lines);
+
+// The path to open for a name: the path itself when it exists, else the entry of its
+// directory whose name matches case-insensitively, else the path unchanged.
+std::string resolvePath(const std::string& path);
+
+// ASCII lower-casing (A to Z only).
+std::string toLowerAscii(std::string text);
+
+} // namespace democore

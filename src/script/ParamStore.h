@@ -1,0 +1,111 @@
+#pragma once
+// Named parameter namespaces that the script fills and scenes read by name. Lookups
+// never fail hard: a missing name is logged and read as the table's default.
+
+#include "math/Color3.h"
+#include "math/Color4.h"
+#include "math/Range.h"
+#include "math/Vector3.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace democore {
+
+class ParamNamespace {
+public:
+    // Reads do not allocate (except getString, which returns a copy).
+    float getFloat(std::string_view name) const;
+    int32_t getInt(std::string_view name) const;
+    Vector3 getVector3(std::string_view name) const;
+    Color3 getColor3(std::string_view name) const;
+    Color4 getColor4(std::string_view name) const;
+    std::string getString(std::string_view name) const;
+    bool getBool(std::string_view name) const;
+    int32_t getBlendMode(std::string_view name) const;
+    Range getRange(std::string_view name) const;
+
+    // The first value of a name wins; a second add is logged and ignored.
+    void addFloat(const std::string& name, float value);
+    void addInt(const std::string& name, int32_t value);
+    void addVector3(const std::string& name, const Vector3& value);
+    void addColor3(const std::string& name, const Color3& value);
+    void addColor4(const std::string& name, const Color4& value);
+    void addString(const std::string& name, const std::string& value);
+    void addBool(const std::string& name, bool value);
+    void addBlendMode(const std::string& name, int32_t value);
+    void addRange(const std::string& name, const Range& value);
+
+    void clear();
+
+private:
+    template <class T> using Table = std::map<std::string, T, std::less<>>;
+    Table<float> floats_;
+    Table<int32_t> ints_;
+    Table<Vector3> vectors_;
+    Table<Color3> colours_;
+    Table<Color4> colours4_;
+    Table<std::string> strings_;
+    Table<bool> bools_;
+    Table<int32_t> blendModes_;
+    Table<Range> ranges_;
+};
+
+class ParamStore {
+public:
+    static ParamStore& instance();
+
+    // Lower-cases the name; the namespace need not exist yet.
+    void useNamespace(const std::string& name);
+    const std::string& currentNamespace() const { return currentNamespace_; }
+
+    // Namespace given explicitly (used unchanged, created silently when missing).
+    void addFloat(const std::string& ns, const std::string& name, float value);
+    void addInt(const std::string& ns, const std::string& name, int32_t value);
+    void addVector3(const std::string& ns, const std::string& name, const Vector3& value);
+    void addColor3(const std::string& ns, const std::string& name, const Color3& value);
+    void addColor4(const std::string& ns, const std::string& name, const Color4& value);
+    void addString(const std::string& ns, const std::string& name, const std::string& value);
+    void addBool(const std::string& ns, const std::string& name, bool value);
+    void addBlendMode(const std::string& ns, const std::string& name, int32_t value);
+    void addRange(const std::string& ns, const std::string& name, const Range& value);
+
+    float getFloat(std::string_view ns, std::string_view name);
+    int32_t getInt(std::string_view ns, std::string_view name);
+    Vector3 getVector3(std::string_view ns, std::string_view name);
+    Color3 getColor3(std::string_view ns, std::string_view name);
+    Color4 getColor4(std::string_view ns, std::string_view name);
+    std::string getString(std::string_view ns, std::string_view name);
+    bool getBool(std::string_view ns, std::string_view name);
+    int32_t getBlendMode(std::string_view ns, std::string_view name);
+    Range getRange(std::string_view ns, std::string_view name);
+
+    // From the current namespace.
+    float getFloat(std::string_view name);
+    int32_t getInt(std::string_view name);
+    Vector3 getVector3(std::string_view name);
+    Color3 getColor3(std::string_view name);
+    Color4 getColor4(std::string_view name);
+    std::string getString(std::string_view name);
+    bool getBool(std::string_view name);
+    int32_t getBlendMode(std::string_view name);
+    Range getRange(std::string_view name);
+
+    // Empties every namespace; the namespaces stay registered.
+    void clearValues();
+    bool hasNamespace(std::string_view ns) const { return namespaces_.find(ns) != namespaces_.end(); }
+    // Fetches (creating when missing) a namespace.
+    ParamNamespace& getNamespace(std::string_view ns);
+
+    // Back to a fresh store: no namespaces, empty current name (tests).
+    void resetForTests();
+
+private:
+    ParamStore() = default;
+    std::string currentNamespace_;
+    std::map<std::string, ParamNamespace, std::less<>> namespaces_;
+};
+
+} // namespace democore

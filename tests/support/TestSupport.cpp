@@ -1,0 +1,41 @@
+#include "TestSupport.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace testsupport {
+
+LogCapture::LogCapture() {
+    democore::Log::instance().setListener([this](const std::string& text, bool isPrefixed) {
+        lines.push_back(text);
+        prefixed.push_back(isPrefixed);
+    });
+}
+
+LogCapture::~LogCapture() { democore::Log::instance().setListener(nullptr); }
+
+bool LogCapture::contains(const std::string& text) const {
+    return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+
+int LogCapture::count(const std::string& text) const {
+    return static_cast<int>(std::count(lines.begin(), lines.end(), text));
+}
+
+std::string writeFile(const std::string& path, const std::string& text) {
+    std::filesystem::path p(path);
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return path;
+}
+
+std::string scratchDir(const std::string& name) {
+    std::filesystem::path p = std::filesystem::current_path() / "scratch" / name;
+    std::filesystem::remove_all(p);
+    std::filesystem::create_directories(p);
+    return p.string();
+}
+
+} // namespace testsupport

@@ -1,0 +1,33 @@
+#pragma once
+// Shared helpers of the engine's tests.
+
+#include "core/Log.h"
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Collects what the log is given while it lives. `lines` holds each write()'s text
+// (without the timestamp) and each writeRaw()'s text as written.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    std::vector<std::string> lines;
+    std::vector<bool> prefixed;
+    bool contains(const std::string& text) const;
+    int count(const std::string& text) const;
+    void clear() {
+        lines.clear();
+        prefixed.clear();
+    }
+};
+
+// Writes a file (creating its directories) and returns its path.
+std::string writeFile(const std::string& path, const std::string& text);
+
+// A fresh scratch directory under the test's working directory.
+std::string scratchDir(const std::string& name);
+
+} // namespace testsupport
