@@ -1,0 +1,206 @@
+#include "core/Demo.h"
+
+#include "core/DemoSystem.h"
+#include "core/Log.h"
+#include "platform/KeyCodes.h"
+#include "script/ScriptLoader.h"
+#include "sync/SyncManager.h"
+
+#include <algorithm>
+
+namespace democore {
+
+namespace {
+// The Enter timing mark: the clock value when Enter was first seen down, shared by
+// every context of the process.
+bool markActive = false;
+int32_t markTime = 0;
+} // namespace
+
+Demo::Demo(int32_t type, const std::string& scriptPath) : DemoContext(type), scriptPath_(scriptPath) {
+    logMessage("initializing demo");
+    {
+        ScriptLoader loader;
+        loader.load(scriptPath_, this);
+    }
+
+    DemoSystem& system = DemoSystem::instance();
+    SettingsSource* source = system.settingsSource();
+    if (source) {
+        source->build(settings_);
+        source->runDialog(settings_, system.isDeveloperMode());
+    }
+    if (!source || !settings_.confirmed) {
+        initialized_ = false;
+        return;
+    }
+    if (!system.startup(settings_)) {
+        // No window, no GL: nothing can be shown, so the program ends as if cancelled.
+        startupFailed_ = true;
+        initialized_ = false;
+        return;
+    }
+    logMessage("loading sound " + system.songName());
+    initialized_ = true;
+    system.addLoadingTotal(30);
+    system.advanceLoading(2);
+    system.drawLoadingBar();
+    system.loadMusic("data/audio/" + system.songName());
+    system.advanceLoading(28);
+}
+
+Demo::~Demo() {
+    logMessage("demo quitting..");
+    DemoSystem& system = DemoSystem::instance();
+    if (initialized_) {
+        timeline_.clear();
+        scenes_.clear();
+        system.releaseMusic();
+    }
+    system.killWindow();
+}
+
+bool Demo::isRunning() {
+    DemoSystem& system = DemoSystem::instance();
+    if (system.isKeyDown(vk::Escape)) return false;
+    return system.currentTime() < endTime_;
+}
+
+void Demo::addScene(const std::string& name, Scene* scene) {
+    scenes_[name].reset(scene);
+    // Entries resolved against a replaced scene must not keep the deleted pointer.
+    for (auto& entry : timeline_)
+        if (entry->sceneName == name) entry->scene = scene;
+    logMessage("added scene \"" + name + "\" to the demo");
+}
+
+Scene* Demo::getScene(const std::string& name) {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) {
+        logMessage("error! Trying to fetch scene " + name + " but it does not exist\n");
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+void Demo::addTimelineEntry(const std::string& sceneName, int32_t start, int32_t end, int32_t priority) {
+    timeline_.push_back(std::make_unique<TimelineEntry>(sceneName, start, end, priority));
+    logMessage("created a timeline entry for scene \"" + sceneName + "\" at [" + std::to_string(start) + "," +
+               std::to_string(end) + "]");
+}
+
+void Demo::clearTimeline() { timeline_.clear(); }
+
+void Demo::resetScenes() {
+    for (auto& [name, scene] : scenes_) scene->reset();
+}
+
+void Demo::initScenes() {
+    for (auto& entry : timeline_) {
+        auto it = scenes_.find(entry->sceneName);
+        entry->scene = it == scenes_.end() ? nullptr : it->second.get();
+        if (!entry->scene)
+            logMessage("timeline entry for scene \"" + entry->sceneName + "\" at [" +
+                       std::to_string(entry->start) + "," + std::to_string(entry->end) +
+                       "] is skipped: no such scene");
+    }
+    for (auto& [name, scene] : scenes_) scene->init();
+}
+
+void Demo::start() {
+    logMessage("starting demo now!");
+    running_ = true;
+    DemoSystem::instance().startClock();
+}
+
+void Demo::stop() {
+    DemoSystem::instance().setPaused(true);
+    logMessage("demo stopped!");
+}
+
+void Demo::update() {
+    if (!running_) return;
+    const int32_t t = DemoSystem::instance().currentTime();
+    for (auto& entry : timeline_) {
+        if (!entry->scene || !entry->isActive(t)) continue;
+        Scene& scene = *entry->scene;
+        scene.progress = t > entry->start ? static_cast<float>(t - entry->start) /
+                                                static_cast<float>(entry->end - entry->start)
+                                          : 0.0f;
+        entry->stepTimer.advance(t);
+        while (entry->stepTimer.hasStep()) {
+            scene.update();
+            entry->stepTimer.consumeStep();
+        }
+    }
+    SyncManager::instance().clearNewBeatFlags();
+}
+
+std::vector<TimelineEntry*> Demo::activeEntriesByPriority() const {
+    const int32_t t = DemoSystem::instance().currentTime();
+    std::vector<TimelineEntry*> active;
+    for (const auto& entry : timeline_)
+        if (entry->isActive(t)) active.push_back(entry.get());
+    std::stable_sort(active.begin(), active.end(),
+                     [](const TimelineEntry* a, const TimelineEntry* b) { return a->priority < b->priority; });
+    return active;
+}
+
+std::vector<TimelineEntry*> Demo::entriesByStart() const {
+    std::vector<TimelineEntry*> all;
+    for (const auto& entry : timeline_) all.push_back(entry.get());
+    std::stable_sort(all.begin(), all.end(),
+                     [](const TimelineEntry* a, const TimelineEntry* b) { return a->start < b->start; });
+    return all;
+}
+
+void Demo::draw() {
+    for (TimelineEntry* entry : activeEntriesByPriority())
+        if (entry->scene) entry->scene->draw();
+}
+
+void Demo::togglePause() {
+    running_ = !running_;
+    DemoSystem::instance().setPaused(!running_);
+}
+
+void Demo::reloadScript() {
+    clearTimeline();
+    ScriptLoader loader;
+    loader.load(scriptPath_, this);
+    // Shader programs are recompiled here once the shader registry exists.
+    initScenes();
+}
+
+void Demo::handleKeys() {
+    DemoSystem& system = DemoSystem::instance();
+    if (!system.isDeveloperMode()) return;
+    const bool f1 = system.asyncKeyDown(vk::F1);
+    const bool f2 = system.asyncKeyDown(vk::F2);
+    const bool control = system.asyncKeyDown(vk::Control);
+    const bool j = system.asyncKeyDown('J');
+    const bool s = system.asyncKeyDown('S');
+    const bool reload = (f1 || f2 || j) && !control;
+    const bool reinit = (f2 || j) && !control;
+
+    if (system.wasKeyPressed(vk::Space)) togglePause();
+    if (reload) reloadScript();
+    if (reinit) {
+        resetScenes();
+        initScenes();
+    }
+    if (s) system.setSoundEnabled(!system.isSoundOn());
+
+    const int32_t now = system.currentTime();
+    if (system.asyncKeyDown(vk::Return)) {
+        if (!markActive) {
+            markActive = true;
+            markTime = now;
+        }
+    } else if (markActive) {
+        Log::instance().writeRaw(std::to_string(markTime) + " " + std::to_string(now - markTime) + "\n");
+        markActive = false;
+    }
+}
+
+} // namespace democore

@@ -1,0 +1,200 @@
+#include "core/DemoSystem.h"
+
+#include "core/DemoContext.h"
+#include "core/Log.h"
+#include "platform/KeyCodes.h"
+#include "platform/SystemTicks.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace democore {
+
+DemoSystem& DemoSystem::instance() {
+    static DemoSystem system;
+    return system;
+}
+
+DemoSystem::DemoSystem() : ticks_(&systemTicks()) { init(); }
+
+void DemoSystem::init() {
+    window_ = std::make_unique<GLWindow>();
+    projection_ = std::make_unique<Projection>(45.0f, 0.1f, 1000.0f, 1024, 768);
+    timer_ = std::make_unique<DemoTimer>(ticks_);
+    fps_ = 0.0f;
+    fpsFrames_ = fpsElapsed_ = fpsLastTime_ = 0;
+    loadingTotal_ = loadingDone_ = 0;
+    unmuted_ = true;
+    demoEndDisplay_ = 1000;
+}
+
+void DemoSystem::resetForTests() {
+    if (window_) window_->kill();
+    music_ = nullptr;
+    songName_.clear();
+    jumpTime_ = 0;
+    developerMode_ = true;
+    guiVisible_ = false;
+    soundEnabled_ = true;
+    soundAllowed_ = true;
+    splinePreview_ = false;
+    init();
+}
+
+void DemoSystem::setTickSource(TickSource* ticks) {
+    ticks_ = ticks ? ticks : &systemTicks();
+    timer_->setTickSource(ticks_);
+}
+
+bool DemoSystem::startup(const StartupSettings& settings) {
+    logMessage("sound loaded, creating window");
+    if (!window_->createWindow(settings.width(), settings.height(), 32, settings.fullscreen, settings.alwaysOnTop,
+                               4, settings.refreshRate())) {
+        logMessage("ERROR! could not create window!\n");
+        logMessage("ERROR! could not create window!\n");
+        return false;
+    }
+    logMessage("window created, starting up openGL");
+    // The drawable size is the truth: a fullscreen request that did not switch the
+    // mode still covers the whole screen.
+    projection_->init(window_->width(), window_->height());
+    soundAllowed_ = settings.soundWanted;
+    splinePreview_ = settings.splinePreview;
+    logMessage("openGL started, starting up GLEW");
+    if (glewInit() != GLEW_OK) logMessage("cannot initialize GLEW!");
+    // Line-width and point-size scales of the drawing helpers are set here once
+    // those helpers exist (1.4 and 1.6).
+    return true;
+}
+
+bool DemoSystem::loadMusic(const std::string& /*path*/) {
+    unmuted_ = true;
+    // The music stream is created and loaded here once the audio layer exists; until
+    // then the clock runs freely on the system ticks.
+    return true;
+}
+
+void DemoSystem::releaseMusic() { music_ = nullptr; }
+
+bool DemoSystem::killWindow() { return window_->kill(); }
+
+void DemoSystem::updateClock() {
+    // No music: position and length 0, so the clock is never corrected.
+    timer_->sync(0, 0);
+    const int32_t t = timer_->time();
+    int32_t d = t - fpsLastTime_;
+    if (d < 0) d = -d;
+    fpsLastTime_ = t;
+    fpsFrames_ += 1;
+    fpsElapsed_ += d;
+    if (fpsElapsed_ > 1000) {
+        fps_ = static_cast<float>(fpsFrames_) / static_cast<float>(fpsElapsed_) * 1000.0f;
+        fpsFrames_ = 0;
+        fpsElapsed_ = 0;
+    }
+}
+
+void DemoSystem::handleKeys(DemoContext& context) {
+    if (!developerMode_) return;
+    // The developer GUI takes this frame's input first when it is visible; it arrives
+    // with the GUI toolkit.
+    const bool shift = asyncKeyDown(vk::Shift);
+    if (isKeyDown(vk::Left)) seekRelative(shift ? -2 : -1000);
+    if (isKeyDown(vk::Right)) seekRelative(shift ? 2 : 1000);
+    if (wasKeyPressed('J')) jumpToJumpTime();
+    if (wasKeyPressed('S')) toggleMute();
+    if (wasKeyPressed(vk::Tab)) toggleGUI();
+    context.handleKeys();
+}
+
+void DemoSystem::setWindowTitle(const std::string& text) { window_->setTitle(text); }
+
+void DemoSystem::swapBuffers() { window_->swapBuffers(); }
+
+void DemoSystem::startClock() { timer_->start(); }
+
+void DemoSystem::setPaused(bool paused) { timer_->setPaused(paused); }
+
+void DemoSystem::seekRelative(int32_t delta) { timer_->seekRelative(delta); }
+
+void DemoSystem::jumpToJumpTime() { timer_->setTime(jumpTime_); }
+
+void DemoSystem::toggleMute() { unmuted_ = !unmuted_; }
+
+void DemoSystem::setSoundEnabled(bool enabled) { soundEnabled_ = enabled && soundAllowed_; }
+
+void DemoSystem::setOrtho(int width, int height) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void DemoSystem::setOrthoWindow() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, window_->width(), window_->height(), 0.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+void DemoSystem::applyPerspective() { projection_->apply(); }
+
+bool DemoSystem::drawLoadingBar() {
+    if (loadingTotal_ <= 0) return false;
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    setOrtho(1024, 768);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    const float f = static_cast<float>(loadingDone_) / static_cast<float>(loadingTotal_);
+    const float alpha = 1.0f - std::pow(f, 9.0f);
+    glColor4f(0.4f, 0.4f, 0.4f, alpha);
+    glBegin(GL_LINE_LOOP);
+    glVertex2f(408, 378);
+    glVertex2f(616, 378);
+    glVertex2f(616, 390);
+    glVertex2f(408, 390);
+    glEnd();
+    const float x = 412.0f + std::trunc(200.0f * f);
+    glColor4f(1.0f, 1.0f, 1.0f, alpha);
+    glBegin(GL_QUADS);
+    glVertex2f(412, 382);
+    glVertex2f(x, 382);
+    glVertex2f(x, 386);
+    glVertex2f(412, 386);
+    glEnd();
+
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    applyPerspective();
+    glFlush();
+    swapBuffers();
+    return true;
+}
+
+std::string DemoSystem::glErrorSuffix(unsigned int code) {
+    switch (code) {
+    case 0x0500: return " : GL_INVALID_ENUM";
+    case 0x0501: return " : GL_INVALID_VALUE";
+    case 0x0502: return " : GL_INVALID_OPERATION";
+    case 0x0503: return " : GL_STACK_OVERFLOW";
+    case 0x0504: return " : GL_STACK_UNDERFLOW";
+    case 0x0505: return " : GL_OUT_OF_MEMORY";
+    default: return "";
+    }
+}
+
+void DemoSystem::reportGLError(const std::string& label) {
+    const std::string suffix = glErrorSuffix(glGetError());
+    if (!suffix.empty()) logMessage("OpenGL error! " + label + suffix);
+}
+
+} // namespace democore

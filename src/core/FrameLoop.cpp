@@ -1,0 +1,72 @@
+#include "core/FrameLoop.h"
+
+#include "core/DemoSystem.h"
+#include "math/Color3.h"
+#include "sync/SyncManager.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace democore {
+
+const char* const productionTitle = "Orvi Velunor";
+
+namespace {
+std::vector<std::string> debugLineList;
+const Color3 frameClearColour(0.0f, 0.0f, 0.0f);
+} // namespace
+
+void addDebugLine(const std::string& text) {
+    if (!text.empty() && std::find(debugLineList.begin(), debugLineList.end(), text) != debugLineList.end())
+        return;
+    debugLineList.push_back(text);
+}
+
+const std::vector<std::string>& debugLines() { return debugLineList; }
+
+std::string frameCaption() {
+    DemoSystem& system = DemoSystem::instance();
+    if (!system.isDeveloperMode()) return productionTitle;
+    std::ostringstream caption;
+    caption << "time = " << system.currentTime() << " fps = " << system.fps();
+    return caption.str();
+}
+
+void runFrame(DemoContext& context, FrameResult& result) {
+    DemoSystem& system = DemoSystem::instance();
+    system.updateClock();
+    SyncManager::instance().updateBeats();
+    system.setWindowTitle(frameCaption());
+    result.running = context.isRunning();
+
+    WindowEvent event;
+    if (system.window().peekMessage(event)) {
+        if (event.type == WindowEvent::Type::Quit) {
+            result.running = false;
+            result.exitCode = event.code;
+        } else {
+            system.window().windowProc(event);
+        }
+    }
+    debugLineList.clear();
+    system.handleKeys(context);
+    context.update();
+    // Render statistics are reset and the GUI input snapshot taken here once those exist.
+
+    glClearColor(frameClearColour.r, frameClearColour.g, frameClearColour.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    context.draw();
+    system.swapBuffers();
+}
+
+int runFrameLoop(DemoContext& context) {
+    FrameResult result;
+    do {
+        runFrame(context, result);
+    } while (result.running);
+    return result.exitCode;
+}
+
+} // namespace democore

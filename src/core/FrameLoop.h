@@ -1,0 +1,33 @@
+#pragma once
+// The program's frame loop: one iteration clocks, dispatches at most one window
+// message, runs the developer keys, updates and draws the production and swaps.
+
+#include "core/DemoContext.h"
+
+#include <string>
+#include <vector>
+
+namespace democore {
+
+// The production title: the caption outside developer mode and the dialog's caption.
+extern const char* const productionTitle;
+
+// Temporary diagnostics shown in the screen corner; emptied every frame.
+void addDebugLine(const std::string& text);
+const std::vector<std::string>& debugLines();
+
+// The caption of the current frame: "time = T fps = F" in developer mode, else the title.
+std::string frameCaption();
+
+struct FrameResult {
+    bool running = true; // false once the demo ended, Escape was held or the window closed
+    int exitCode = 0;    // code of the last quit message taken
+};
+
+// One iteration of the loop. `result.running` is the loop condition.
+void runFrame(DemoContext& context, FrameResult& result);
+
+// Runs frames while the context is running; returns the exit code.
+int runFrameLoop(DemoContext& context);
+
+} // namespace democore

@@ -1,0 +1,141 @@
+// The demo clock, the frame-rate counter, the log line format and GL error names.
+
+#include "TestSupport.h"
+#include "core/DemoSystem.h"
+#include "core/DemoTimer.h"
+#include "core/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+using namespace democore;
+using testsupport::LogCapture;
+
+TEST(DemoTimer, ResyncsOnlyBeyondThirtyMsAndNotNearTheEnd) {
+    struct Case {
+        int32_t position;
+        int32_t length;
+        int32_t expected;
+        const char* line; // nullptr: no correction
+    };
+    const Case cases[] = {
+        {1029, 60000, 1000, nullptr},
+        {971, 60000, 1000, nullptr},
+        {1031, 60000, 1031, "audio out of sync! timer elapsed time = 1000 audio timer = 1031 delta = 31\n"},
+        {969, 60000, 969, "audio out of sync! timer elapsed time = 1000 audio timer = 969 delta = -31\n"},
+        {2000, 1030, 1000, nullptr}, // within the last 40 ms of the music
+        {2000, 900, 1000, nullptr},  // past its end
+        {0, 0, 1000, nullptr},       // no music: runs free
+    };
+    for (const Case& c : cases) {
+        LogCapture log;
+        ManualTicks ticks(5000);
+        DemoTimer timer(&ticks);
+        timer.start();
+        ticks.advance(1000);
+        timer.sync(c.position, c.length);
+        EXPECT_EQ(timer.time(), c.expected) << c.position << "/" << c.length;
+        if (c.line) {
+            ASSERT_EQ(log.lines.size(), 1u);
+            EXPECT_EQ(log.lines[0], c.line);
+        } else {
+            EXPECT_TRUE(log.lines.empty());
+        }
+    }
+}
+
+TEST(DemoTimer, PauseHoldsTimeWithoutBankingThePausedInterval) {
+    ManualTicks ticks(100);
+    DemoTimer timer(&ticks);
+    timer.start();
+    ticks.advance(50);
+    timer.sync(0, 0);
+    timer.setPaused(true);
+    ticks.advance(5000);
+    timer.sync(0, 0);
+    EXPECT_EQ(timer.time(), 50);
+    timer.setPaused(false);
+    ticks.advance(10);
+    timer.sync(0, 0);
+    EXPECT_EQ(timer.time(), 60);
+    timer.seekRelative(-100);
+    EXPECT_EQ(timer.time(), 0);
+    timer.setTime(-5);
+    EXPECT_EQ(timer.time(), 0);
+}
+
+TEST(DemoTimer, SurvivesTheTickCounterWrapping) {
+    ManualTicks ticks(0xFFFFFFF0u);
+    DemoTimer timer(&ticks);
+    timer.start();
+    ticks.advance(0x20);
+    timer.sync(0, 0);
+    EXPECT_EQ(timer.time(), 0x20);
+}
+
+TEST(FrameRate, SixtyOneFramesIn1005Ms) {
+    DemoSystem& system = DemoSystem::instance();
+    system.resetForTests();
+    ManualTicks ticks(0);
+    system.setTickSource(&ticks);
+    system.startClock();
+    for (int i = 0; i < 60; ++i) {
+        ticks.advance(i < 40 ? 17 : 16); // 1000 ms: not yet over a second
+        system.updateClock();
+    }
+    EXPECT_EQ(system.fps(), 0.0f);
+    ticks.advance(5);
+    system.updateClock();
+    EXPECT_FLOAT_EQ(system.fps(), 61.0f / 1005.0f * 1000.0f);
+    system.setTickSource(nullptr);
+}
+
+TEST(Log, PrefixIsUtcDateTimeAndFiveBlanks) {
+    std::tm tm{};
+    tm.tm_year = 2026 - 1900;
+    tm.tm_mon = 2;
+    tm.tm_mday = 2;
+    tm.tm_hour = 9;
+    tm.tm_min = 5;
+    tm.tm_sec = 3;
+    const std::time_t t = timegm(&tm);
+    EXPECT_EQ(Log::prefix(t), "2026-03-02 09:05:03     ");
+}
+
+TEST(Log, WritesPrefixedLinesAndRawTextToTheFile) {
+    const std::string path = testsupport::scratchDir("log") + "/log.txt";
+    Log& log = Log::instance();
+    log.open(path);
+    log.setClock([] { return std::time_t(1772442303); }); // 2026-03-02 09:05:03 UTC
+    log.write("hello");
+    log.write("ends in a line feed\n");
+    log.writeRaw("12000 500\n");
+    log.setClock(nullptr);
+    log.open("log.txt");
+
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "2026-03-02 09:05:03     hello\n"
+                          "2026-03-02 09:05:03     ends in a line feed\n\n"
+                          "12000 500\n");
+}
+
+TEST(GLErrors, SixClassicCodesAreNamed) {
+    EXPECT_EQ(DemoSystem::glErrorSuffix(0x0500), " : GL_INVALID_ENUM");
+    EXPECT_EQ(DemoSystem::glErrorSuffix(0x0501), " : GL_INVALID_VALUE");
+    EXPECT_EQ(DemoSystem::glErrorSuffix(0x0502), " : GL_INVALID_OPERATION");
+    EXPECT_EQ(DemoSystem::glErrorSuffix(0x0503), " : GL_STACK_OVERFLOW");
+    EXPECT_EQ(DemoSystem::glErrorSuffix(0x0504), " : GL_STACK_UNDERFLOW");
+    EXPECT_EQ(DemoSystem::glErrorSuffix(0x0505), " : GL_OUT_OF_MEMORY");
+    EXPECT_EQ(DemoSystem::glErrorSuffix(0), "");
+    EXPECT_EQ(DemoSystem::glErrorSuffix(0x0506), "");
+}
+
+TEST(LoadingBar, NothingToDrawWithoutATotal) {
+    DemoSystem& system = DemoSystem::instance();
+    system.resetForTests();
+    EXPECT_FALSE(system.drawLoadingBar());
+}

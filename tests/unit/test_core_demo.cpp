@@ -1,0 +1,283 @@
+// The timeline production: activity, fixed steps, draw order, pause, developer keys.
+
+#include "DemoFixture.h"
+#include "core/FrameLoop.h"
+#include "platform/KeyCodes.h"
+
+#include <gtest/gtest.h>
+
+using namespace democore;
+using testsupport::DemoFixture;
+
+namespace {
+WindowEvent keyEvent(WindowEvent::Type type, int key) {
+    WindowEvent e;
+    e.type = type;
+    e.key = key;
+    return e;
+}
+} // namespace
+
+TEST(StepTimer, BanksAtMostMaxStepsAndNeedsMoreThanOneStep) {
+    StepTimer timer(10, 30);
+    timer.advance(5000); // first advance of a late entry banks the 300 ms cap
+    EXPECT_EQ(timer.accumulator(), 300);
+    int steps = 0;
+    while (timer.hasStep()) {
+        timer.consumeStep();
+        ++steps;
+    }
+    EXPECT_EQ(steps, 29); // an accumulator of exactly 10 yields no step
+    EXPECT_EQ(timer.accumulator(), 10);
+
+    timer.advance(4990); // a backwards jump counts as elapsed time
+    EXPECT_EQ(timer.lastDelta(), 10);
+    EXPECT_EQ(timer.accumulator(), 20);
+}
+
+TEST_F(DemoFixture, LateEntryGets29StepsThenOnePerTenMs) {
+    makeDemo();
+    auto* scene = addScene("orvi");
+    demo->addTimelineEntry("orvi", 5000, 9000, 0);
+    demo->initScenes();
+    startAt(5000);
+    demo->update();
+    EXPECT_EQ(scene->updates, 29);
+    EXPECT_EQ(scene->progress, 0.0f); // exactly at the start
+    advance(10);
+    demo->update();
+    EXPECT_EQ(scene->updates, 30);
+    EXPECT_FLOAT_EQ(scene->progress, 10.0f / 4000.0f);
+}
+
+TEST_F(DemoFixture, EntryIsActiveFromStartUntilJustBeforeEnd) {
+    makeDemo();
+    auto* scene = addScene("a");
+    demo->addTimelineEntry("a", 100, 200, 0);
+    demo->initScenes();
+    struct Case {
+        int32_t t;
+        bool active;
+    };
+    for (Case c : {Case{99, false}, Case{100, true}, Case{199, true}, Case{200, false}}) {
+        DemoSystem::instance().timer().setTime(c.t);
+        EXPECT_EQ(demo->activeEntriesByPriority().size(), c.active ? 1u : 0u) << "t=" << c.t;
+    }
+    DemoSystem::instance().timer().setTime(200);
+    demo->start();
+    demo->update();
+    EXPECT_EQ(scene->updates, 0);
+}
+
+TEST_F(DemoFixture, DrawsActiveScenesInAscendingPriority) {
+    makeDemo();
+    addScene("top");
+    addScene("bottom");
+    addScene("later");
+    demo->addTimelineEntry("top", 0, 1000, 5);
+    demo->addTimelineEntry("bottom", 0, 1000, 2);
+    demo->addTimelineEntry("later", 2000, 3000, 0);
+    demo->initScenes();
+    journal.clear();
+    startAt(10);
+    demo->draw();
+    EXPECT_EQ(journal, (std::vector<std::string>{"draw bottom", "draw top"}));
+}
+
+TEST_F(DemoFixture, PausedDemoDrawsButNeitherUpdatesNorClearsBeats) {
+    makeDemo();
+    auto* scene = addScene("a");
+    demo->addTimelineEntry("a", 0, 100000, 0);
+    demo->initScenes();
+    auto beat = std::make_unique<Beat>();
+    beat->set(120.0f, 0);
+    Beat* b = beat.get();
+    SyncManager::instance().addBeat("b", std::move(beat));
+    startAt(100);
+    demo->update();
+    const int before = scene->updates;
+
+    demo->togglePause();
+    EXPECT_TRUE(DemoSystem::instance().timer().isPaused());
+    advance(600); // clock held while paused
+    EXPECT_EQ(DemoSystem::instance().currentTime(), 100);
+    DemoSystem::instance().timer().setTime(600);
+    SyncManager::instance().updateBeats();
+    ASSERT_TRUE(b->newBeat());
+    journal.clear();
+    demo->update();
+    demo->draw();
+    EXPECT_EQ(scene->updates, before);
+    EXPECT_TRUE(b->newBeat());
+    EXPECT_EQ(journal, std::vector<std::string>{"draw a"});
+
+    demo->togglePause(); // resuming does not add the paused interval
+    advance(20);
+    EXPECT_EQ(DemoSystem::instance().currentTime(), 620);
+    demo->update();
+    EXPECT_FALSE(b->newBeat());
+}
+
+TEST_F(DemoFixture, UnregisteredSceneIsSkippedWithOneLine) {
+    makeDemo();
+    addScene("real");
+    demo->addTimelineEntry("ghost", 0, 1000, 0);
+    demo->addTimelineEntry("real", 0, 1000, 1);
+    log.clear();
+    demo->initScenes();
+    EXPECT_EQ(log.count("timeline entry for scene \"ghost\" at [0,1000] is skipped: no such scene"), 1);
+    journal.clear();
+    startAt(5);
+    demo->update();
+    demo->draw();
+    EXPECT_EQ(journal, std::vector<std::string>{"draw real"});
+    EXPECT_EQ(demo->getScene("ghost"), nullptr);
+    EXPECT_TRUE(log.contains("error! Trying to fetch scene ghost but it does not exist\n"));
+}
+
+TEST_F(DemoFixture, ReplacingASceneKeepsResolvedEntriesValid) {
+    makeDemo();
+    addScene("a");
+    demo->addTimelineEntry("a", 0, 1000, 0);
+    demo->initScenes();
+    auto* second = addScene("a");
+    startAt(50);
+    demo->update();
+    EXPECT_GT(second->updates, 0);
+}
+
+TEST_F(DemoFixture, RunningEndsAtEndTimeOrWithEscape) {
+    makeDemo();
+    EXPECT_FALSE(demo->isRunning()); // no end time: over at once
+    demo->setEndTime(1000);
+    startAt(999);
+    EXPECT_TRUE(demo->isRunning());
+    DemoSystem::instance().window().windowProc(keyEvent(WindowEvent::Type::KeyDown, vk::Escape));
+    EXPECT_FALSE(demo->isRunning());
+    DemoSystem::instance().window().windowProc(keyEvent(WindowEvent::Type::KeyUp, vk::Escape));
+    advance(1);
+    EXPECT_FALSE(demo->isRunning());
+}
+
+TEST_F(DemoFixture, CancelledDialogLeavesDemoUninitialisedAndLogsTeardown) {
+    makeDemo("");
+    EXPECT_FALSE(demo->isInitialized());
+    EXPECT_FALSE(demo->startupFailed());
+    ASSERT_FALSE(log.lines.empty());
+    EXPECT_EQ(log.lines.front(), "initializing demo");
+    EXPECT_EQ(log.lines.back(), "Parsing done!");
+    demo.reset();
+    EXPECT_EQ(log.lines.back(), "demo quitting..");
+}
+
+TEST_F(DemoFixture, ShiftRightForTenFramesSeeksTwentyMs) {
+    makeDemo();
+    startAt(1000);
+    auto& window = DemoSystem::instance().window();
+    window.windowProc(keyEvent(WindowEvent::Type::KeyDown, vk::Right));
+    window.setAsyncKeyState(vk::Shift, true);
+    for (int i = 0; i < 10; ++i) DemoSystem::instance().handleKeys(*demo);
+    EXPECT_EQ(DemoSystem::instance().currentTime(), 1020);
+    window.setAsyncKeyState(vk::Shift, false);
+    DemoSystem::instance().handleKeys(*demo);
+    EXPECT_EQ(DemoSystem::instance().currentTime(), 2020);
+    window.windowProc(keyEvent(WindowEvent::Type::KeyUp, vk::Right));
+    window.windowProc(keyEvent(WindowEvent::Type::KeyDown, vk::Left));
+    for (int i = 0; i < 3; ++i) DemoSystem::instance().handleKeys(*demo);
+    EXPECT_EQ(DemoSystem::instance().currentTime(), 0); // never below 0
+    window.windowProc(keyEvent(WindowEvent::Type::KeyUp, vk::Left));
+}
+
+TEST_F(DemoFixture, JumpKeyEdgeJumpsToJumpTimeAndTabTogglesGui) {
+    makeDemo();
+    startAt(10);
+    auto& system = DemoSystem::instance();
+    system.setJumpTime(42000);
+    system.window().windowProc(keyEvent(WindowEvent::Type::KeyDown, 'J'));
+    system.handleKeys(*demo);
+    EXPECT_EQ(system.currentTime(), 42000);
+    system.window().windowProc(keyEvent(WindowEvent::Type::KeyDown, vk::Tab));
+    system.handleKeys(*demo);
+    EXPECT_TRUE(system.isGUIVisible());
+    system.window().windowProc(keyEvent(WindowEvent::Type::Other, 0)); // edge gone
+    system.handleKeys(*demo);
+    EXPECT_TRUE(system.isGUIVisible());
+}
+
+TEST_F(DemoFixture, DeveloperKeysDoNothingOutsideDeveloperMode) {
+    makeDemo();
+    startAt(1000);
+    auto& system = DemoSystem::instance();
+    system.setDeveloperMode(false);
+    system.window().windowProc(keyEvent(WindowEvent::Type::KeyDown, vk::Right));
+    system.window().setAsyncKeyState(vk::F1, true);
+    log.clear();
+    system.handleKeys(*demo);
+    EXPECT_EQ(system.currentTime(), 1000);
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_EQ(frameCaption(), "Orvi Velunor");
+    system.window().setAsyncKeyState(vk::F1, false);
+    system.window().windowProc(keyEvent(WindowEvent::Type::KeyUp, vk::Right));
+}
+
+TEST_F(DemoFixture, EnterMarksWriteTimeAndDurationWithoutPrefix) {
+    makeDemo();
+    startAt(12000);
+    auto& window = DemoSystem::instance().window();
+    window.setAsyncKeyState(vk::Return, true);
+    demo->handleKeys();
+    advance(300);
+    demo->handleKeys();
+    advance(200);
+    window.setAsyncKeyState(vk::Return, false);
+    log.clear();
+    demo->handleKeys();
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "12000 500\n");
+    EXPECT_FALSE(log.prefixed[0]);
+    demo->handleKeys();
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST_F(DemoFixture, ReloadKeysRereadTheScriptUnlessControlIsHeld) {
+    makeDemo("timeline\n{\nintro 0 5000 1\n}\n");
+    addScene("intro");
+    demo->initScenes();
+    ASSERT_EQ(demo->timeline().size(), 1u);
+    auto& window = DemoSystem::instance().window();
+
+    window.setAsyncKeyState(vk::F1, true);
+    window.setAsyncKeyState(vk::Control, true);
+    log.clear();
+    journal.clear();
+    demo->handleKeys();
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(journal.empty());
+
+    window.setAsyncKeyState(vk::Control, false);
+    demo->handleKeys(); // F1: reload only
+    EXPECT_TRUE(log.contains("loading script " + demo->scriptPath()));
+    EXPECT_EQ(demo->timeline().size(), 1u); // rebuilt, not appended
+    EXPECT_EQ(journal, std::vector<std::string>{"init intro"});
+    window.setAsyncKeyState(vk::F1, false);
+
+    journal.clear();
+    window.setAsyncKeyState(vk::F2, true);
+    demo->handleKeys(); // F2: reload, then reset and init again
+    EXPECT_EQ(journal, (std::vector<std::string>{"init intro", "reset intro", "init intro"}));
+    window.setAsyncKeyState(vk::F2, false);
+}
+
+TEST_F(DemoFixture, CaptionShowsTimeAndFpsInDeveloperMode) {
+    makeDemo();
+    startAt(1234);
+    EXPECT_EQ(frameCaption(), "time = 1234 fps = 0");
+}
+
+TEST(DebugLines, EqualNonEmptyLinesAreKeptOnce) {
+    addDebugLine("a");
+    addDebugLine("a");
+    addDebugLine("");
+    addDebugLine("");
+    EXPECT_EQ(debugLines(), (std::vector<std::string>{"a", "", ""}));
+}
