@@ -1,0 +1,100 @@
+# Shared helpers of the end-to-end tests: a private Xvfb, a scratch working directory
+# and the real program run in it. Sourced by e2e_*.sh with: ORVI (the program) and ROOT
+# (the repository) set.
+
+set -uo pipefail
+
+XVFB_PID=""
+APP_PID=""
+WORK=""
+
+fail() {
+  echo "FAIL: $*" >&2
+  if [ -n "$WORK" ] && [ -f "$WORK/log.txt" ]; then
+    echo "--- log.txt ---" >&2
+    cat "$WORK/log.txt" >&2
+  fi
+  exit 1
+}
+
+cleanup() {
+  [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  [ -n "$WORK" ] && rm -rf "$WORK"
+  return 0
+}
+trap cleanup EXIT
+
+# start_xvfb [Xvfb options...]: a private display for this test.
+start_xvfb() {
+  local n
+  for n in $(seq 140 240); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp "$@" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 100); do
+      [ -e "/tmp/.X11-unix/X$n" ] && return 0
+      kill -0 "$XVFB_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+  done
+  fail "could not start Xvfb"
+}
+
+# new_workdir [with-data|no-data]: a scratch directory the program runs in.
+new_workdir() {
+  WORK="$(mktemp -d)"
+  if [ "${1:-with-data}" = with-data ]; then
+    cp -r "$ROOT/data" "$WORK/data"
+  fi
+}
+
+start_app() {
+  (cd "$WORK" && exec "$ORVI" >"$WORK/stdout.txt" 2>"$WORK/stderr.txt") &
+  APP_PID=$!
+}
+
+# wait_app SECONDS: waits for the program to end; prints its exit code.
+wait_app() {
+  local limit=$(( $1 * 10 )) i
+  for i in $(seq "$limit"); do
+    if ! kill -0 "$APP_PID" 2>/dev/null; then
+      wait "$APP_PID"
+      local rc=$?
+      APP_PID=""
+      echo "$rc"
+      return 0
+    fi
+    sleep 0.1
+  done
+  fail "the program did not end within $1 s"
+}
+
+# press WINDOW_NAME_REGEX KEY: focus the window and send it a key.
+press() {
+  timeout 20 xdotool search --sync --onlyvisible --name "$1" windowfocus --sync key "$2" >/dev/null 2>&1 \
+    || fail "no window named '$1' took key $2"
+}
+
+# log_messages: the messages of log.txt without their timestamp prefix.
+log_messages() {
+  sed -E 's/^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}     //' "$WORK/log.txt"
+}
+
+# expect_in_order LINE...: each line appears in the log, in this order.
+expect_in_order() {
+  local messages rest line
+  messages="$(log_messages)"
+  rest="$messages"
+  for line in "$@"; do
+    if ! printf '%s\n' "$rest" | grep -qxF -- "$line"; then
+      fail "log lacks '$line' (in order)"
+    fi
+    rest="$(printf '%s\n' "$rest" | sed -n "/^$(printf '%s' "$line" | sed 's/[][\.*^$/]/\\&/g')\$/,\$p" | tail -n +2)"
+  done
+}
+
+expect_not_in_log() {
+  if log_messages | grep -qxF -- "$1"; then fail "log has '$1'"; fi
+}
