@@ -47,8 +47,23 @@ std::string modeLine(const DisplayMode& mode);
 int preselectMode(const std::vector<DisplayMode>& modes, bool developerMode, int desktopWidth,
                   int desktopHeight);
 
+// The dialog's check boxes: how they start and the rule that ties them, kept apart
+// from the toolkit so the behaviour is the same wherever the dialog is drawn.
+struct DialogChecks {
+    bool fullscreen = false;
+    bool sound = false;
+    bool alwaysOnTop = false;
+};
+// Fullscreen starts checked unless in developer mode; Sound starts checked.
+DialogChecks initialDialogChecks(bool developerMode);
+// "Always on Top" is enabled only while "Fullscreen" is not checked.
+bool alwaysOnTopEnabled(bool fullscreenChecked);
+// The OK button: stores the selection and the boxes (a disabled box still counts as
+// checked) and confirms. The preview flag has no box, so it stays false.
+void acceptDialog(StartupSettings& settings, int selection, const DialogChecks& checks);
+
 class SettingsSource {
-public:
+  public:
     virtual ~SettingsSource() = default;
     // Resets `settings`, reads the desktop size and fills the mode list.
     virtual void build(StartupSettings& settings) = 0;
@@ -58,12 +73,12 @@ public:
 
 // Answers without asking anybody: the given settings (confirmed or not).
 class PresetSettingsSource : public SettingsSource {
-public:
+  public:
     explicit PresetSettingsSource(StartupSettings preset) : preset_(std::move(preset)) {}
     void build(StartupSettings& settings) override;
     bool runDialog(StartupSettings& settings, bool developerMode) override;
 
-private:
+  private:
     StartupSettings preset_;
 };
 
