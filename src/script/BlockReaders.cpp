@@ -1,0 +1,445 @@
+// The readers of the script's keyed blocks. Each consumes its block's lines and fills
+// one record or configuration; the records go to their registries once the reader
+// returns, complete or not.
+
+#include "core/Demo.h"
+#include "core/DemoSystem.h"
+#include "core/Log.h"
+#include "poemdisk/PoetryDisk.h"
+#include "resources/Image.h"
+#include "resources/MeshManager.h"
+#include "resources/TextureManager.h"
+#include "script/ScriptLoader.h"
+#include "sync/SyncManager.h"
+
+#include <memory>
+
+namespace democore {
+
+namespace {
+
+// The third word and every later one, joined by single blanks.
+std::string joinFrom(const ScriptLoader::Tokens& tokens, size_t first) {
+    std::string text;
+    for (size_t i = first; i < tokens.size(); ++i) {
+        if (i > first) text += " ";
+        text += tokens[i];
+    }
+    return text;
+}
+
+} // namespace
+
+bool ScriptLoader::readDemoConfig() {
+    if (!openBlock("config must start with {", true)) return false;
+    DemoSystem& system = DemoSystem::instance();
+    Tokens tokens;
+    while (nextBlockLine(tokens, true)) {
+        const std::string& key = tokens[0];
+        if (key == "}") return true;
+        if (!checkAssignment(tokens)) return false;
+
+        if (key == "sound" || key == "developermode") {
+            if (!requireTokens(tokens, 3)) continue;
+            bool value = false;
+            if (!parseBoolToken(tokens[2], value)) {
+                reportError("cannot parse " + key);
+                continue;
+            }
+            if (key == "sound")
+                system.setSoundEnabled(value);
+            else
+                system.setDeveloperMode(value);
+        } else if (key == "song") {
+            if (requireTokens(tokens, 3)) system.setSongName(tokens[2]);
+        } else if (key == "endtime") {
+            if (!requireTokens(tokens, 3)) continue;
+            int32_t endTime = 0;
+            if (!parseInt(tokens[2], endTime)) {
+                reportError("cannot parse endtime number");
+                endTime = 100;
+            }
+            if (Demo* d = demo()) d->setEndTime(endTime);
+            system.setDemoEndDisplay(endTime);
+        } else if (key == "jumptime") {
+            if (!requireTokens(tokens, 3)) continue;
+            int32_t jumpTime = 0;
+            if (!parseInt(tokens[2], jumpTime)) {
+                reportError("cannot parse jumptime number");
+                jumpTime = 100;
+            }
+            system.setJumpTime(jumpTime);
+        } else {
+            reportError("unknown symbol \"" + key + "\"");
+        }
+    }
+    return false;
+}
+
+bool ScriptLoader::readTimeline() {
+    if (!openBlock("timeline must start with {", true)) return false;
+    Tokens tokens;
+    while (nextBlockLine(tokens, true)) {
+        if (tokens[0] == "}") return true;
+        // SCENE START END PRIORITY; every line makes an entry, fields that are missing
+        // or do not parse are 0.
+        int32_t values[3] = {0, 0, 0};
+        static const char* const kMessages[3] = {"cannot parse timeline entry start time",
+                                                 "cannot parse timeline entry end time",
+                                                 "cannot parse timeline entry priority"};
+        bool missingReported = false;
+        for (size_t i = 0; i < 3; ++i) {
+            if (i + 1 >= tokens.size()) {
+                if (!missingReported) reportError("missing value");
+                missingReported = true;
+                continue;
+            }
+            if (!parseInt(tokens[i + 1], values[i])) reportError(kMessages[i]);
+        }
+        if (Demo* d = demo()) d->addTimelineEntry(tokens[0], values[0], values[1], values[2]);
+    }
+    return false;
+}
+
+bool ScriptLoader::readTexture(const std::string& name) {
+    TextureSettings settings;
+    bool complete = false;
+    if (openBlock("texture must start with {", true)) {
+        Tokens tokens;
+        while (nextBlockLine(tokens, true)) {
+            const std::string& key = tokens[0];
+            if (key == "}") {
+                complete = true;
+                break;
+            }
+            if (!checkAssignment(tokens)) break;
+            if (key != "upload" && key != "retain" && key != "filter" && key != "wrap" && key != "mipmap") {
+                reportError("unknown symbol \"" + key + "\"");
+                continue;
+            }
+            if (!requireTokens(tokens, 3)) continue;
+            const std::string& value = tokens[2];
+            if (key == "filter") {
+                if (value == "linear" || value == "nearest")
+                    settings.filter = value == "linear";
+                else
+                    reportError("cannot parse texture filter");
+            } else if (key == "wrap") {
+                if (value == "repeat" || value == "clamp")
+                    settings.wrap = value == "repeat";
+                else
+                    reportError("cannot parse texture wrap mode");
+            } else {
+                bool* field = key == "upload"   ? &settings.upload
+                              : key == "retain" ? &settings.retain
+                                                : &settings.mipmap;
+                if (!parseBoolToken(value, *field))
+                    reportError(key == "mipmap" ? "cannot parse texture mipmap "
+                                                : "cannot parse texture " + key);
+            }
+        }
+    }
+    TextureManager::instance().setTextureSettings(name, settings);
+    return complete;
+}
+
+bool ScriptLoader::readMesh(const std::string& name) {
+    MeshSettings settings;
+    bool complete = false;
+    if (openBlock("mesh must start with {", true)) {
+        Tokens tokens;
+        while (nextBlockLine(tokens, true)) {
+            const std::string& key = tokens[0];
+            if (key == "}") {
+                complete = true;
+                break;
+            }
+            if (!checkAssignment(tokens)) break;
+            bool* field = nullptr;
+            std::string failure;
+            if (key == "usevbo") {
+                field = &settings.usevbo;
+                failure = "cannot parse mesh vbo";
+            } else if (key == "retain") {
+                field = &settings.retain;
+                failure = "cannot parse mesh retain";
+            } else if (key == "usefacenormals") {
+                field = &settings.usefacenormals;
+                failure = "cannot parse mesh facenormals";
+            } else if (key == "calculatenormals") {
+                field = &settings.calculatenormals;
+                failure = "cannot parse mesh calculatenormals";
+            } else if (key == "autotexture") {
+                field = &settings.autotexture;
+                failure = "cannot parse mesh autotexture";
+            } else if (key != "texture") {
+                reportError("unknown symbol \"" + key + "\"");
+                continue;
+            }
+            if (!requireTokens(tokens, 3)) continue;
+            if (!field)
+                settings.texture = tokens[2];
+            else if (!parseBoolToken(tokens[2], *field))
+                reportError(failure);
+        }
+    }
+    MeshManager::instance().setMeshSettings(name, settings);
+    return complete;
+}
+
+bool ScriptLoader::readMaterial(const std::string& name) {
+    Material material;
+    bool complete = false;
+    if (openBlock("material must start with {", true)) {
+        material.setDefaults();
+        Tokens tokens;
+        while (nextBlockLine(tokens, true)) {
+            const std::string& key = tokens[0];
+            if (key == "}") {
+                complete = true;
+                break;
+            }
+            if (!checkAssignment(tokens)) break;
+            if (key == "diffuse" || key == "ambient" || key == "specular") {
+                if (!requireTokens(tokens, 5)) continue;
+                Color4 colour(0.0f, 0.0f, 0.0f, 1.0f);
+                if (parseFloat(tokens[2], colour.r) && parseFloat(tokens[3], colour.g) &&
+                    parseFloat(tokens[4], colour.b)) {
+                    (key == "diffuse"   ? material.diffuse
+                     : key == "ambient" ? material.ambient
+                                        : material.specular) = colour;
+                } else {
+                    reportError("cannot parse material " + key);
+                }
+            } else if (key == "shininess") {
+                // A shininess that does not parse is ignored without a message.
+                if (requireTokens(tokens, 3)) parseFloat(tokens[2], material.shininess);
+            } else {
+                reportError("unknown symbol \"" + key + "\"");
+            }
+        }
+    }
+    MeshManager::instance().setMaterial(name, material);
+    return complete;
+}
+
+bool ScriptLoader::readRenderTarget(const std::string& name) {
+    TextureManager& textures = TextureManager::instance();
+    Image* existing = textures.getImage(name);
+    std::unique_ptr<Image> created;
+    if (!existing) created = std::make_unique<Image>();
+    Image& image = existing ? *existing : *created;
+
+    // The size comes from this block alone, not from an earlier definition.
+    int32_t width = 0;
+    int32_t height = 0;
+    bool complete = false;
+    if (openBlock("Rendertarget must start with {", true)) {
+        Tokens tokens;
+        while (nextBlockLine(tokens, true)) {
+            const std::string& key = tokens[0];
+            if (key == "}") {
+                complete = true;
+                break;
+            }
+            if (!checkAssignment(tokens)) break;
+            if (key == "width" || key == "height") {
+                if (!requireTokens(tokens, 3)) continue;
+                if (!parseInt(tokens[2], key == "width" ? width : height))
+                    reportError(key == "width" ? "cannot parse rendertarget width!"
+                                               : "cannot parse rendertarget height!");
+            } else {
+                reportError("unknown symbol \"" + key + "\"");
+            }
+        }
+    }
+    if (complete) {
+        if (width < 1 || height < 1) {
+            reportError("rendertarget definition incomplete!");
+        } else if (width > kMaxBlankImageSide || height > kMaxBlankImageSide) {
+            reportError("rendertarget size too large!");
+        } else if (created || image.width != width || image.height != height) {
+            if (auto blank = createBlankImage(width, height)) image = std::move(*blank);
+        }
+    }
+    // A first definition is registered even when incomplete (as an empty image).
+    if (created) textures.setImage(name, std::move(created));
+    return complete;
+}
+
+bool ScriptLoader::readBeat(const std::string& name) {
+    auto beat = std::make_unique<Beat>();
+    beat->setName(name);
+    bool complete = false;
+    if (openBlock("BPM must start with {", true)) {
+        Tokens tokens;
+        while (nextBlockLine(tokens, true)) {
+            const std::string& key = tokens[0];
+            if (key == "}") {
+                complete = true;
+                break;
+            }
+            if (!checkAssignment(tokens)) break;
+            if (key == "bpm") {
+                if (!requireTokens(tokens, 3)) continue;
+                float bpm = beat->bpm();
+                if (parseFloat(tokens[2], bpm))
+                    beat->setBpm(bpm);
+                else
+                    reportError("cannot parse BPM value!");
+            } else if (key == "offset") {
+                if (!requireTokens(tokens, 3)) continue;
+                int32_t offset = beat->offset();
+                if (parseInt(tokens[2], offset))
+                    beat->setOffset(offset);
+                else
+                    reportError("cannot parse BPM offset!");
+            } else {
+                reportError("unknown symbol \"" + key + "\"");
+            }
+        }
+    }
+    SyncManager::instance().addBeat(name, std::move(beat));
+    return complete;
+}
+
+bool ScriptLoader::readTriggers(const std::string& name) {
+    auto list = std::make_unique<TriggerList>();
+    bool complete = false;
+    if (openBlock("triggers must start with {", true)) {
+        Tokens tokens;
+        while (nextBlockLine(tokens, true)) {
+            if (tokens[0] == "}") {
+                complete = true;
+                break;
+            }
+            // TIME LENGTH [POWER]; every line adds a trigger, parsed or not.
+            Trigger trigger;
+            if (!parseInt(tokens[0], trigger.time)) reportError("cannot parse trigger time!");
+            if (requireTokens(tokens, 2) && !parseInt(tokens[1], trigger.length))
+                reportError("cannot parse trigger length!");
+            if (tokens.size() >= 3 && !parseFloat(tokens[2], trigger.power))
+                reportError("cannot parse trigger power");
+            list->addTrigger(trigger);
+        }
+    }
+    list->setName(name);
+    SyncManager::instance().addTriggerList(name, std::move(list));
+    return complete;
+}
+
+bool ScriptLoader::readEvent(const std::string& name) {
+    auto event = std::make_unique<Event>();
+    bool complete = false;
+    if (openBlock("Event must start with {", true)) {
+        Tokens tokens;
+        while (nextBlockLine(tokens, true)) {
+            const std::string& key = tokens[0];
+            if (key == "}") {
+                complete = true;
+                break;
+            }
+            if (!checkAssignment(tokens)) break;
+            if (key == "time" || key == "length") {
+                if (!requireTokens(tokens, 3)) continue;
+                int32_t value = 0;
+                if (!parseInt(tokens[2], value))
+                    reportError(key == "time" ? "cannot parse event time!" : "cannot parse event value!");
+                else if (key == "time")
+                    event->setTime(value);
+                else
+                    event->setLength(value);
+            } else {
+                reportError("unknown symbol \"" + key + "\"");
+            }
+        }
+    }
+    event->setName(name);
+    SyncManager::instance().addEvent(name, std::move(event));
+    return complete;
+}
+
+bool ScriptLoader::readPoem() {
+    if (!openBlock("poem must start with {", false)) return false;
+    auto poem = std::make_unique<poemdisk::Poem>();
+    Tokens tokens;
+    while (nextBlockLine(tokens, false)) {
+        const std::string& key = tokens[0];
+        if (key == "}") {
+            logMessage("reading poem: ");
+            logMessage("    title = " + poem->title);
+            logMessage("    filename = " + poem->filename);
+            poem->readText();
+            if (auto* disk = dynamic_cast<poemdisk::PoetryDisk*>(context_)) disk->addPoem(std::move(poem));
+            return true;
+        }
+        if (key == "filename") {
+            if (requireTokens(tokens, 3)) poem->filename = tokens[2];
+        } else if (key == "title") {
+            if (requireTokens(tokens, 3)) poem->title = joinFrom(tokens, 2);
+        } else if (key == "word") {
+            // word N z V | word N alpha V | word N color R G B
+            if (!requireTokens(tokens, 3)) continue;
+            const std::string& word = tokens[1];
+            const std::string& attribute = tokens[2];
+            poemdisk::PoemView& view = poem->view();
+            if (attribute == "z" || attribute == "alpha") {
+                if (!requireTokens(tokens, 4)) continue;
+                float value = 0.0f;
+                if (parseFloat(tokens[3], value))
+                    view.setWordStyle(
+                        word, attribute == "z" ? poemdisk::WordAttribute::Z : poemdisk::WordAttribute::Alpha,
+                        value);
+                else
+                    reportError(attribute == "z" ? "cannot parse word z" : "cannot parse word alpha");
+            } else if (attribute == "color") {
+                if (!requireTokens(tokens, 6)) continue;
+                Color3 colour(1.0f, 1.0f, 1.0f);
+                if (!parseFloat(tokens[3], colour.r))
+                    reportError("cannot parse word color r");
+                else if (!parseFloat(tokens[4], colour.g))
+                    reportError("cannot parse word color g");
+                else if (!parseFloat(tokens[5], colour.b))
+                    reportError("cannot parse word color b");
+                else
+                    view.setWordStyle(word, colour);
+            }
+        }
+        // Any other line is ignored.
+    }
+    return false;
+}
+
+bool ScriptLoader::readSongInfo() {
+    if (!openBlock("songinfo must start with {", false)) return false;
+    std::string title;
+    std::string filename;
+    std::string composer;
+    Tokens tokens;
+    while (nextBlockLine(tokens, false)) {
+        const std::string& key = tokens[0];
+        if (key == "}") {
+            auto song = std::make_unique<poemdisk::SongInfo>();
+            song->title = title;
+            song->filename = filename;
+            song->composer = composer;
+            logMessage("reading song info: ");
+            logMessage("    title = " + title);
+            logMessage("    filename = " + filename);
+            logMessage("    composer = " + composer);
+            if (auto* disk = dynamic_cast<poemdisk::PoetryDisk*>(context_))
+                disk->addSongInfo(std::move(song));
+            return true;
+        }
+        if (key == "filename") {
+            if (requireTokens(tokens, 3)) filename = tokens[2];
+        } else if (key == "composer") {
+            if (requireTokens(tokens, 3)) composer = tokens[2];
+        } else if (key == "title") {
+            if (requireTokens(tokens, 3)) title = joinFrom(tokens, 2);
+        }
+    }
+    return false;
+}
+
+} // namespace democore

@@ -1,0 +1,365 @@
+#include "script/ScriptLoader.h"
+
+#include "core/Demo.h"
+#include "core/DemoContext.h"
+#include "core/Log.h"
+#include "resources/FileHelpers.h"
+#include "script/ParamStore.h"
+#include "sync/SyncManager.h"
+
+#include <fstream>
+#include <locale>
+#include <sstream>
+
+namespace democore {
+
+namespace {
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\t';
+}
+
+bool isBlankOnly(const std::string& text) {
+    for (char c : text)
+        if (!isBlank(c)) return false;
+    return true;
+}
+
+template <class T> bool parseNumber(const std::string& token, T& value) {
+    std::istringstream in(token);
+    in.imbue(std::locale::classic());
+    T parsed{};
+    in >> parsed;
+    // An out-of-range value sets failbit as well, so it counts as a failure.
+    if (in.fail()) return false;
+    value = parsed;
+    return true;
+}
+
+struct BlendFactor {
+    const char* name;
+    int32_t value;
+};
+
+constexpr BlendFactor kBlendFactors[] = {
+    {"gl_zero", 0},
+    {"gl_one", 1},
+    {"gl_one_minus_src_color", 0x0301},
+    {"gl_src_alpha", 0x0302},
+    {"gl_one_minus_src_alpha", 0x0303},
+    {"gl_dst_alpha", 0x0304},
+    {"gl_one_minus_dst_alpha", 0x0305},
+    {"gl_dst_color", 0x0306},
+    {"gl_one_minus_dst_color", 0x0307},
+    {"gl_src_alpha_saturate", 0x0308},
+};
+
+} // namespace
+
+bool ScriptLoader::parseFloat(const std::string& token, float& value) {
+    return parseNumber(token, value);
+}
+
+bool ScriptLoader::parseInt(const std::string& token, int32_t& value) {
+    return parseNumber(token, value);
+}
+
+bool ScriptLoader::readFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        logMessage("ScriptLoader::readFile() - cannot open file " + path + " for reading!");
+        return false;
+    }
+    lines_.clear();
+    bool comment = false;
+    int counter = 0;
+    std::string line;
+    while (std::getline(in, line)) {
+        ++counter;
+        // Files written on Windows end their lines with CR LF.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() >= 2 && line.compare(0, 2, "/*") == 0) {
+            comment = true;
+            continue;
+        }
+        if (line.size() >= 2 && line.compare(0, 2, "*/") == 0) {
+            comment = false;
+            continue;
+        }
+        if (comment) continue;
+        if (!line.empty() && (line[0] == ';' || line[0] == '#')) continue;
+        // Tabs are deleted, not turned into blanks: a tab between two words joins them.
+        std::string kept;
+        kept.reserve(line.size());
+        for (char c : line)
+            if (c != ';' && c != '\t') kept.push_back(c);
+        // A line of blanks says nothing, just like an empty one.
+        if (kept.empty() || isBlankOnly(kept)) continue;
+        lines_.emplace_back(counter, std::move(kept));
+    }
+    lineCount_ = static_cast<int>(lines_.size());
+    return true;
+}
+
+bool ScriptLoader::nextLine(Tokens& tokens, bool lower) {
+    while (nextIndex_ < lineCount_) {
+        auto& [number, text] = lines_[static_cast<size_t>(nextIndex_)];
+        ++nextIndex_;
+        currentLine_ = number;
+        if (lower) text = toLowerAscii(std::move(text));
+        Tokens words;
+        splitWords(text, words);
+        // Readers index the words of a line; a line without any is passed over.
+        if (words.empty()) continue;
+        tokens = std::move(words);
+        return true;
+    }
+    return false;
+}
+
+bool ScriptLoader::skipBlock() {
+    Tokens tokens;
+    while (nextLine(tokens, true))
+        if (tokens[0] == "}") return true;
+    reportError("unexpected end of script inside block");
+    return false;
+}
+
+void ScriptLoader::reportError(const std::string& message) {
+    logMessage("!! parse error on line(" + std::to_string(currentLine_) + ") : " + message);
+}
+
+Demo* ScriptLoader::demo() const {
+    return dynamic_cast<Demo*>(context_);
+}
+
+int32_t ScriptLoader::prodType() const {
+    return context_ ? context_->prodType : 0;
+}
+
+bool ScriptLoader::load(const std::string& path, DemoContext* context) {
+    context_ = context;
+    logMessage("loading script " + path);
+    if (!readFile(path)) {
+        logMessage("cannot open script file " + path + " for reading!");
+    } else {
+        nextIndex_ = 0;
+        currentLine_ = 0;
+        SyncManager::instance().clear();
+        ParamStore::instance().clearValues();
+        Tokens header;
+        while (nextLine(header, false))
+            dispatch(header);
+    }
+    logMessage("Parsing done!");
+    return true;
+}
+
+bool ScriptLoader::requireName(const Tokens& header) {
+    if (header.size() >= 2) return true;
+    reportError("block header needs a name");
+    skipBlock();
+    return false;
+}
+
+void ScriptLoader::dispatch(const Tokens& header) {
+    const std::string& keyword = header[0];
+    const int32_t type = prodType();
+    const bool demoType = type == ProdTimelineDemo;
+
+    if (keyword == "namespace") {
+        if (header.size() != 2) {
+            reportError("namespace declaration must have exactly 2 tokens");
+            skipBlock();
+            return;
+        }
+        namespaceName_ = toLowerAscii(header[1]);
+        readNamespace();
+    } else if (keyword == "democonfig") {
+        if (!demoType) {
+            reportError("demo config not supported in this prod type");
+            skipBlock();
+            return;
+        }
+        readDemoConfig();
+    } else if (keyword == "timeline") {
+        if (!demoType) {
+            reportError("timeline not supported in this prod type");
+            skipBlock();
+            return;
+        }
+        readTimeline();
+    } else if (keyword == "texture") {
+        if (requireName(header)) readTexture(header[1]);
+    } else if (keyword == "mesh") {
+        if (requireName(header)) readMesh(header[1]);
+    } else if (keyword == "material") {
+        if (requireName(header)) readMaterial(header[1]);
+    } else if (keyword == "rendertarget") {
+        if (requireName(header)) readRenderTarget(header[1]);
+    } else if (keyword == "bpm") {
+        if (!demoType) {
+            reportError("beat not supported in this prod type");
+            skipBlock();
+            return;
+        }
+        if (requireName(header)) readBeat(header[1]);
+    } else if (keyword == "trigger") {
+        if (!demoType) {
+            reportError("triggers not supported in this prod type");
+            skipBlock();
+            return;
+        }
+        if (requireName(header)) readTriggers(header[1]);
+    } else if (keyword == "event") {
+        if (!demoType) {
+            reportError("events not supported in this prod type");
+            skipBlock();
+            return;
+        }
+        if (requireName(header)) readEvent(header[1]);
+    } else if (keyword == "poem" || keyword == "songinfo") {
+        if (type != ProdPoetryDisk) {
+            reportError("poems are not supported in this prod type");
+            skipBlock();
+            return;
+        }
+        if (keyword == "poem")
+            readPoem();
+        else
+            readSongInfo();
+    } else {
+        reportError("unknown block = " + keyword);
+    }
+}
+
+bool ScriptLoader::nextBlockLine(Tokens& tokens, bool lower) {
+    if (nextLine(tokens, lower)) return true;
+    reportError("unexpected end of script inside block");
+    return false;
+}
+
+bool ScriptLoader::openBlock(const std::string& message, bool lower) {
+    Tokens tokens;
+    if (!nextBlockLine(tokens, lower)) return false;
+    if (tokens[0] != "{") {
+        reportError(message);
+        return false;
+    }
+    return true;
+}
+
+bool ScriptLoader::checkAssignment(const Tokens& tokens) {
+    if (tokens.size() >= 2 && tokens[1] == "=") return true;
+    reportError("syntax error");
+    return false;
+}
+
+bool ScriptLoader::requireTokens(const Tokens& tokens, size_t count) {
+    if (tokens.size() >= count) return true;
+    reportError("missing value");
+    return false;
+}
+
+bool ScriptLoader::parseBoolToken(const std::string& token, bool& value) {
+    if (token == "true") {
+        value = true;
+        return true;
+    }
+    if (token == "false") {
+        value = false;
+        return true;
+    }
+    return false;
+}
+
+bool ScriptLoader::readNamespace() {
+    if (!openBlock("namespace must start with {", true)) return false;
+    Tokens tokens;
+    while (nextBlockLine(tokens, true)) {
+        if (tokens[0] == "}") return true;
+        // A missing "=" is reported, but the line is still read.
+        if (tokens.size() < 3 || tokens[2] != "=") reportError("syntax error");
+        readNamespaceLine(tokens);
+    }
+    return false;
+}
+
+void ScriptLoader::readNamespaceLine(const Tokens& tokens) {
+    ParamStore& store = ParamStore::instance();
+    const std::string& type = tokens[0];
+    // Values start at the fourth word: type, name, "=", values.
+    auto values = [&](size_t count) { return requireTokens(tokens, 3 + count); };
+
+    if (type == "float") {
+        if (!values(1)) return;
+        float v = 0.0f;
+        if (parseFloat(tokens[3], v))
+            store.addFloat(namespaceName_, tokens[1], v);
+        else
+            reportError("cannot parse float");
+    } else if (type == "int") {
+        if (!values(1)) return;
+        int32_t v = 0;
+        if (parseInt(tokens[3], v))
+            store.addInt(namespaceName_, tokens[1], v);
+        else
+            reportError("cannot parse int");
+    } else if (type == "bool") {
+        if (!values(1)) return;
+        bool v = false;
+        if (parseBoolToken(tokens[3], v))
+            store.addBool(namespaceName_, tokens[1], v);
+        else
+            reportError("cannot parse bool");
+    } else if (type == "blendmode") {
+        if (!values(1)) return;
+        for (const BlendFactor& factor : kBlendFactors) {
+            if (tokens[3] == factor.name) {
+                store.addBlendMode(namespaceName_, tokens[1], factor.value);
+                return;
+            }
+        }
+        reportError("cannot parse blendmode");
+    } else if (type == "vector3") {
+        if (!values(3)) return;
+        Vector3 v;
+        if (parseFloat(tokens[3], v.x) && parseFloat(tokens[4], v.y) && parseFloat(tokens[5], v.z))
+            store.addVector3(namespaceName_, tokens[1], v);
+        else
+            reportError("cannot parse vector3");
+    } else if (type == "range") {
+        if (!values(2)) return;
+        Range v;
+        if (parseFloat(tokens[3], v.low) && parseFloat(tokens[4], v.high))
+            store.addRange(namespaceName_, tokens[1], v);
+        else
+            reportError("cannot parse range");
+    } else if (type == "color3") {
+        if (!values(3)) return;
+        Color3 v;
+        if (parseFloat(tokens[3], v.r) && parseFloat(tokens[4], v.g) && parseFloat(tokens[5], v.b))
+            store.addColor3(namespaceName_, tokens[1], v);
+        else
+            reportError("cannot parse color3");
+    } else if (type == "color4") {
+        if (!values(4)) return;
+        Color4 v;
+        if (parseFloat(tokens[3], v.r) && parseFloat(tokens[4], v.g) && parseFloat(tokens[5], v.b) &&
+            parseFloat(tokens[6], v.a))
+            store.addColor4(namespaceName_, tokens[1], v);
+        else
+            reportError("cannot parse color4");
+    } else if (type == "string") {
+        if (!values(1)) return;
+        // The line was lowered and split, so runs of blanks collapse to one.
+        std::string text = tokens[3];
+        for (size_t i = 4; i < tokens.size(); ++i)
+            text += " " + tokens[i];
+        store.addString(namespaceName_, tokens[1], text);
+    } else {
+        reportError("unknown symbol \"" + type + "\"");
+    }
+}
+
+} // namespace democore

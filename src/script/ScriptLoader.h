@@ -1,0 +1,91 @@
+#pragma once
+// Reads a production script: a line-based block language. The loader keeps the
+// meaningful lines of the file with their physical line numbers, splits them into
+// blank-separated words and dispatches the top-level blocks to their readers.
+// Problems are logged with the line number; nothing stops the load.
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace democore {
+
+class DemoContext;
+class Demo;
+
+class ScriptLoader {
+  public:
+    using Tokens = std::vector<std::string>;
+
+    // Reads and runs the whole script for the context (null: no production-specific
+    // blocks are accepted). Always true; problems are logged.
+    bool load(const std::string& path, DemoContext* context);
+
+    // Keeps the meaningful lines of the file: comments, empty and blank-only lines are
+    // dropped, ";" and tabs are deleted. False (and one log line) when unreadable.
+    bool readFile(const std::string& path);
+
+    // The next kept line as words, lower-cased first when asked (the stored line stays
+    // lowered). False at the end of the script, leaving `tokens` as it was.
+    bool nextLine(Tokens& tokens, bool lower);
+
+    // Consumes lines up to and including the next one starting with "}". False when
+    // the script ended first (reported).
+    bool skipBlock();
+
+    // "!! parse error on line(N) : " + message, N the physical line last handed out.
+    void reportError(const std::string& message);
+
+    // Formatted-stream number reading in the classic locale: a number at the start of
+    // the token (trailing text ignored). On failure, including values out of range,
+    // `value` keeps what it had and the result is false.
+    static bool parseFloat(const std::string& token, float& value);
+    static bool parseInt(const std::string& token, int32_t& value);
+
+    const std::vector<std::pair<int, std::string>>& keptLines() const { return lines_; }
+    int lineCount() const { return lineCount_; }
+
+  private:
+    // Top-level dispatch of one header line.
+    void dispatch(const Tokens& header);
+    // Reports a header without its name token (and skips the block); true when present.
+    bool requireName(const Tokens& header);
+    // Shared block start: reads the line that must open the block. Reports `message`
+    // (or the end of the script) and returns false when it does not hold "{".
+    bool openBlock(const std::string& message, bool lower);
+    // The next line of an open block; reports the end of the script when there is none.
+    bool nextBlockLine(Tokens& tokens, bool lower);
+    // A key line needs "=" as its second word; false (reported) otherwise.
+    bool checkAssignment(const Tokens& tokens);
+    // True when the line has at least `count` words; otherwise reports "missing value".
+    bool requireTokens(const Tokens& tokens, size_t count);
+    bool parseBoolToken(const std::string& token, bool& value);
+
+    // Block readers; each returns true when its block ended with "}".
+    bool readNamespace();
+    void readNamespaceLine(const Tokens& tokens);
+    bool readDemoConfig();
+    bool readTimeline();
+    bool readTexture(const std::string& name);
+    bool readMesh(const std::string& name);
+    bool readMaterial(const std::string& name);
+    bool readRenderTarget(const std::string& name);
+    bool readBeat(const std::string& name);
+    bool readTriggers(const std::string& name);
+    bool readEvent(const std::string& name);
+    bool readPoem();
+    bool readSongInfo();
+
+    Demo* demo() const;
+    int32_t prodType() const;
+
+    std::vector<std::pair<int, std::string>> lines_; // (physical line number, text)
+    int lineCount_ = 0;
+    int nextIndex_ = 0;
+    int currentLine_ = 0; // physical number of the line last handed out
+    std::string namespaceName_;
+    DemoContext* context_ = nullptr;
+};
+
+} // namespace democore
