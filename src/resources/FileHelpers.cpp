@@ -1,0 +1,188 @@
+#include "resources/FileHelpers.h"
+
+#include "core/Log.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace democore {
+
+namespace {
+
+char lowerChar(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string forwardSlashes(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::path(path), ec);
+}
+
+bool isDirectory(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(fs::path(path), ec);
+}
+
+// File-search wildcards as the Windows file system applies them: "*" any run, "?" one
+// character, letters compared without case.
+bool globMatch(std::string_view pattern, std::string_view name) {
+    size_t p = 0, n = 0;
+    size_t starP = std::string_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            starP = p++;
+            starN = n;
+        } else if (p < pattern.size() && (pattern[p] == '?' || lowerChar(pattern[p]) == lowerChar(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starP != std::string_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+// The entry of `dir` whose name equals `name` without regard to case; the first by
+// name when several do, so the choice does not depend on enumeration order.
+bool findEntryIgnoringCase(const std::string& dir, const std::string& name, std::string& found) {
+    std::error_code ec;
+    fs::directory_iterator it(dir.empty() ? fs::path(".") : fs::path(dir), ec);
+    if (ec) return false;
+    const std::string wanted = toLowerAscii(name);
+    bool any = false;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        const std::string entry = it->path().filename().string();
+        if (toLowerAscii(entry) == wanted && (!any || entry < found)) {
+            found = entry;
+            any = true;
+        }
+    }
+    return any;
+}
+
+} // namespace
+
+std::string toLowerAscii(std::string text) {
+    for (char& c : text)
+        c = lowerChar(c);
+    return text;
+}
+
+std::string resolvePath(const std::string& path) {
+    if (path.empty() || exists(path)) return path;
+    const std::string slashed = forwardSlashes(path);
+    if (exists(slashed)) return slashed;
+
+    // Walk the components, replacing each missing one by its case-insensitive match.
+    std::string resolved;
+    size_t start = 0;
+    if (!slashed.empty() && slashed[0] == '/') {
+        resolved = "/";
+        start = 1;
+    }
+    while (start <= slashed.size()) {
+        size_t end = slashed.find('/', start);
+        if (end == std::string::npos) end = slashed.size();
+        const std::string component = slashed.substr(start, end - start);
+        if (!component.empty()) {
+            std::string candidate = resolved + component;
+            if (!exists(candidate)) {
+                std::string match;
+                if (!findEntryIgnoringCase(resolved, component, match)) return path;
+                candidate = resolved + match;
+            }
+            resolved = candidate;
+            if (end < slashed.size()) resolved += '/';
+        }
+        start = end + 1;
+    }
+    return resolved;
+}
+
+void listDirectory(const std::string& pattern, std::vector<std::string>& out, bool appendStar) {
+    out.clear();
+    const std::string full = forwardSlashes(appendStar ? pattern + "*" : pattern);
+    const size_t slash = full.rfind('/');
+    std::string dir = slash == std::string::npos ? std::string(".") : full.substr(0, slash);
+    if (dir.empty()) dir = "/";
+    const std::string glob = slash == std::string::npos ? full : full.substr(slash + 1);
+    if (glob.empty()) return; // a bare directory name matches no file
+
+    std::error_code ec;
+    fs::directory_iterator it(resolvePath(dir), ec);
+    if (ec) return;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        std::error_code typeError;
+        if (it->is_directory(typeError)) continue;
+        const std::string name = it->path().filename().string();
+        if (globMatch(glob, name)) out.push_back(toLowerAscii(name));
+    }
+    // The enumeration order is the file system's; sorting keeps the shader pairing stable.
+    std::sort(out.begin(), out.end());
+}
+
+bool readLines(const std::string& path, std::vector<std::string>& out, bool lowerCase) {
+    const std::string real = resolvePath(path);
+    std::ifstream in;
+    if (!isDirectory(real)) in.open(real, std::ios::binary);
+    if (!in.is_open()) {
+        logMessage("Could not open file " + path + "for reading");
+        return false;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    // Every line feed ends a line, so a final line feed leaves one empty last line.
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+        out.push_back(lowerCase ? toLowerAscii(std::move(line)) : std::move(line));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return true;
+}
+
+void splitWords(const std::string& text, std::vector<std::string>& out) {
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word)
+        out.push_back(word);
+}
+
+bool writeLines(const std::string& path, const std::vector<std::string>& lines) {
+    // Overwrite the file the readers would open; a new file goes into the resolved directory.
+    std::string real = resolvePath(path);
+    if (!exists(real)) {
+        const std::string slashed = forwardSlashes(path);
+        const size_t slash = slashed.rfind('/');
+        if (slash != std::string::npos && slash > 0)
+            real = resolvePath(slashed.substr(0, slash)) + slashed.substr(slash);
+    }
+    std::ofstream file(real, std::ios::binary | std::ios::trunc);
+    if (!file.is_open()) return false;
+    for (const std::string& line : lines)
+        file << line << '\n';
+    return static_cast<bool>(file);
+}
+
+} // namespace democore
