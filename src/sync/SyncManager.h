@@ -72,7 +72,7 @@ public:
     bool hasStarted() const;
     bool hasStarted(int32_t now) const { return now >= time_; }
     bool hasEnded() const;
-    bool hasEnded(int32_t now) const { return now >= time_ + length_; }
+    bool hasEnded(int32_t now) const { return int64_t(now) >= int64_t(time_) + length_; }
     float progress() const;
     float progress(int32_t now) const;
 

@@ -271,7 +271,7 @@ TEST_F(DemoFixture, ReloadKeysRereadTheScriptUnlessControlIsHeld) {
 TEST_F(DemoFixture, CaptionShowsTimeAndFpsInDeveloperMode) {
     makeDemo();
     startAt(1234);
-    EXPECT_EQ(frameCaption(), "time = 1234 fps = 0");
+    EXPECT_EQ(frameCaption(), "time = 1234 fps = 0.810373"); // one frame in 1234 ms
 }
 
 TEST(DebugLines, EqualNonEmptyLinesAreKeptOnce) {
@@ -280,4 +280,34 @@ TEST(DebugLines, EqualNonEmptyLinesAreKeptOnce) {
     addDebugLine("");
     addDebugLine("");
     EXPECT_EQ(debugLines(), (std::vector<std::string>{"a", "", ""}));
+}
+
+TEST_F(DemoFixture, ClosingTheWindowEndsTheLoopAfterTheCurrentFrame) {
+    makeDemo();
+    addScene("a");
+    demo->setEndTime(100000);
+    demo->addTimelineEntry("a", 0, 100000, 0);
+    demo->initScenes();
+    startAt(0);
+    FrameResult result;
+    runFrame(*demo, result);
+    EXPECT_TRUE(result.running);
+
+    WindowEvent close;
+    close.type = WindowEvent::Type::Close;
+    DemoSystem::instance().window().windowProc(close); // posts the quit message
+    journal.clear();
+    runFrame(*demo, result); // takes the quit message, still draws this frame
+    EXPECT_FALSE(result.running);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(journal, std::vector<std::string>{"draw a"});
+}
+
+TEST_F(DemoFixture, EscapeEndsTheLoopAtTheFrameWhoseCheckSeesIt) {
+    makeDemo();
+    demo->setEndTime(100000);
+    startAt(0);
+    DemoSystem::instance().window().windowProc(keyEvent(WindowEvent::Type::KeyDown, vk::Escape));
+    EXPECT_EQ(runFrameLoop(*demo), 0);
+    DemoSystem::instance().window().windowProc(keyEvent(WindowEvent::Type::KeyUp, vk::Escape));
 }
