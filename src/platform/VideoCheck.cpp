@@ -2,12 +2,32 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace democore {
 
 bool openVideo(std::string& error) {
-    if (SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return true;
-    error = SDL_GetError();
-    return false;
+    // Asking SDL without any display makes its Wayland probe complain on stderr.
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+        error = "no X11 or Wayland display (is DISPLAY set?)";
+        return false;
+    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = SDL_GetError();
+        return false;
+    }
+    // Without a display SDL falls back to its offscreen driver, which has no screen
+    // to show a dialog or a window on.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        error = "no X11 or Wayland display (is DISPLAY set?)";
+        return false;
+    }
+    return true;
 }
 
 } // namespace democore

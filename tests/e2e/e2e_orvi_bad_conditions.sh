@@ -20,7 +20,7 @@ start_xvfb
 new_workdir no-data
 start_app
 press '^Orvi Velunor$' Return
-rc="$(wait_app 60)"
+wait_app 60; rc="$RC"
 [ "$rc" = 0 ] || fail "no data: exit code $rc"
 expect_in_order "initializing demo" "loading script data/script.txt" \
   "ScriptLoader::readFile() - cannot open file data/script.txt for reading!" \
@@ -33,7 +33,7 @@ new_workdir with-data
 : >"$WORK/data/script.txt"
 start_app
 press '^Orvi Velunor$' Return
-rc="$(wait_app 60)"
+wait_app 60; rc="$RC"
 [ "$rc" = 0 ] || fail "empty script: exit code $rc"
 expect_in_order "loading script data/script.txt" "Parsing done!" "starting demo now!" "demo quitting.."
 rm -rf "$WORK"
@@ -45,8 +45,8 @@ start_xvfb -extension GLX
 new_workdir with-data
 start_app
 press '^Orvi Velunor$' Return
-press '^Error$' Return
-rc="$(wait_app 60)"
+press_box Error Return
+wait_app 60; rc="$RC"
 [ "$rc" != 0 ] || fail "no GL: exit code 0"
 expect_in_order "sound loaded, creating window" "ERROR! could not create window!" "" \
   "ERROR! could not create window!" "demo quitting.."

@@ -8,7 +8,7 @@ start_xvfb
 new_workdir with-data
 start_app
 press '^Orvi Velunor$' Escape
-rc="$(wait_app 30)"
+wait_app 30; rc="$RC"
 [ "$rc" = 0 ] || fail "exit code $rc"
 
 first="$(log_messages | head -n 1)"

@@ -9,7 +9,7 @@ new_workdir with-data
 start_app
 press '^Orvi Velunor$' Return
 press '^time = ' Escape
-rc="$(wait_app 60)"
+wait_app 60; rc="$RC"
 [ "$rc" = 0 ] || fail "exit code $rc"
 
 expect_in_order \

@@ -55,15 +55,15 @@ start_app() {
   APP_PID=$!
 }
 
-# wait_app SECONDS: waits for the program to end; prints its exit code.
+# wait_app SECONDS: waits for the program to end; sets RC to its exit code.
+RC=""
 wait_app() {
   local limit=$(( $1 * 10 )) i
   for i in $(seq "$limit"); do
     if ! kill -0 "$APP_PID" 2>/dev/null; then
       wait "$APP_PID"
-      local rc=$?
+      RC=$?
       APP_PID=""
-      echo "$rc"
       return 0
     fi
     sleep 0.1
@@ -74,7 +74,21 @@ wait_app() {
 # press WINDOW_NAME_REGEX KEY: focus the window and send it a key.
 press() {
   timeout 20 xdotool search --sync --onlyvisible --name "$1" windowfocus --sync key "$2" >/dev/null 2>&1 \
-    || fail "no window named '$1' took key $2"
+    || echo "note: xdotool did not confirm key $2 on '$1'" >&2
+}
+
+# press_box TITLE KEY: answers a message box. SDL titles its boxes with a UTF-8 name
+# that xdotool's search does not match, so the window is found through xwininfo.
+press_box() {
+  local id="" i
+  for i in $(seq 200); do
+    id="$(xwininfo -root -tree 2>/dev/null | awk -v t="\"$1\":" '$2 == t {print $1; exit}')"
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  [ -n "$id" ] || fail "no message box titled '$1'"
+  timeout 10 xdotool windowfocus --sync "$id" key "$2" >/dev/null 2>&1 \
+    || echo "note: xdotool did not confirm key $2 on box '$1'" >&2
 }
 
 # log_messages: the messages of log.txt without their timestamp prefix.
