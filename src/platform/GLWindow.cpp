@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "platform/KeyCodes.h"
 #include "platform/KeyMap.h"
+#include "platform/MessageBoxTitle.h"
 
 #include <SDL.h>
 
@@ -45,6 +46,7 @@ void reportFailure(const std::string& text) {
     logMessage(text);
     std::fputs(text.c_str(), stderr);
     if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
+    MessageBoxTitleFix findable("Error");
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Error", text.c_str(), nullptr);
 }
 
@@ -327,8 +329,11 @@ bool GLWindow::peekMessage(WindowEvent& event) {
         return true;
     }
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return false;
+    // Pump and take directly: SDL_PollEvent ends each poll cycle with a sentinel and
+    // would report an empty queue once per cycle although events are waiting.
+    SDL_PumpEvents();
     SDL_Event sdl;
-    if (SDL_PollEvent(&sdl) == 0) return false;
+    if (SDL_PeepEvents(&sdl, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return false;
     if (sdl.type == SDL_MOUSEMOTION) {
         // Like Windows, a moving mouse is one message with the latest position.
         SDL_Event next;
