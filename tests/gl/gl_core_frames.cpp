@@ -21,9 +21,12 @@ StartupSettings windowed1024() {
     return s;
 }
 
-std::array<unsigned char, 4> frontPixel(int x, int y) {
+// The bar swaps its own frame. Mesa's software renderer keeps the back buffer across
+// a swap (the front of an unmapped Xvfb window reads back empty), so the frame just
+// presented is read from there.
+std::array<unsigned char, 4> presentedPixel(int x, int y) {
     std::array<unsigned char, 4> p{};
-    glReadBuffer(GL_FRONT);
+    glReadBuffer(GL_BACK);
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
     return p;
 }
@@ -35,9 +38,13 @@ TEST(ServicesGL, StartupOpensTheWindowAndLogsItsSteps) {
     DemoSystem& system = DemoSystem::instance();
     system.resetForTests();
     ASSERT_TRUE(system.startup(windowed1024()));
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"sound loaded, creating window",
-                                                   "window created, starting up openGL",
-                                                   "openGL started, starting up GLEW"}));
+    // The window may add a note about the swap interval between the first two.
+    std::vector<std::string> steps;
+    for (const auto& line : log.lines)
+        if (line.rfind("GLWindow:", 0) != 0) steps.push_back(line);
+    EXPECT_EQ(steps, (std::vector<std::string>{"sound loaded, creating window",
+                                               "window created, starting up openGL",
+                                               "openGL started, starting up GLEW"}));
     EXPECT_EQ(system.projection().width(), system.window().width());
     EXPECT_EQ(system.projection().height(), system.window().height());
     EXPECT_TRUE(system.isSoundOn());
@@ -54,15 +61,15 @@ TEST(ServicesGL, LoadingBarFillsFromTheLeftAndFadesAsItFills) {
     system.addLoadingTotal(30);
     system.advanceLoading(15); // half: bar up to x = 512, alpha 1 - 0.5^9
     ASSERT_TRUE(system.drawLoadingBar());
-    const auto inside = frontPixel(450, 384);
-    const auto beyond = frontPixel(560, 384);
-    const auto outside = frontPixel(100, 100);
+    const auto inside = presentedPixel(450, 384);
+    const auto beyond = presentedPixel(560, 384);
+    const auto outside = presentedPixel(100, 100);
     EXPECT_GE(inside[0], 250);
     EXPECT_EQ(beyond[0], 0);
     EXPECT_EQ(outside[0], 0);
 
     system.advanceLoading(15); // complete: fully faded out
     ASSERT_TRUE(system.drawLoadingBar());
-    EXPECT_EQ(frontPixel(450, 384)[0], 0);
+    EXPECT_EQ(presentedPixel(450, 384)[0], 0);
     system.killWindow();
 }
