@@ -18,7 +18,7 @@ cp "$root"/fuzz/corpus/* "$work/corpus/"
 echo "fuzzing for ${seconds}s in $work"
 
 status=0
-TMPDIR="$work" "$build/fuzz/fuzz_script" "$work/corpus" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
+TMPDIR="$work" "$build/fuzz/fuzz_script" "$work/corpus" -max_total_time="$seconds" -max_len=4096 -timeout=10 -dict="$root/fuzz/script.dict" \
     -rss_limit_mb=2048 -artifact_prefix="$work/artifacts/" -print_final_stats=1 || status=$?
 
 if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/artifacts")" ]; then

@@ -22,7 +22,7 @@ StartupSettings windowed1024() {
 }
 
 // The bar swaps its own frame. Mesa's software renderer keeps the back buffer across
-// a swap (the front of an unmapped Xvfb window reads back empty), so the frame just
+// a swap (its front buffer reads back black under Xvfb), so the frame just
 // presented is read from there.
 std::array<unsigned char, 4> presentedPixel(int x, int y) {
     std::array<unsigned char, 4> p{};
