@@ -89,10 +89,13 @@ void Demo::addTimelineEntry(const std::string& sceneName, int32_t start, int32_t
                std::to_string(end) + "]");
 }
 
-void Demo::clearTimeline() { timeline_.clear(); }
+void Demo::clearTimeline() {
+    timeline_.clear();
+}
 
 void Demo::resetScenes() {
-    for (auto& [name, scene] : scenes_) scene->reset();
+    for (auto& [name, scene] : scenes_)
+        scene->reset();
 }
 
 void Demo::initScenes() {
@@ -104,7 +107,8 @@ void Demo::initScenes() {
                        std::to_string(entry->start) + "," + std::to_string(entry->end) +
                        "] is skipped: no such scene");
     }
-    for (auto& [name, scene] : scenes_) scene->init();
+    for (auto& [name, scene] : scenes_)
+        scene->init();
 }
 
 void Demo::start() {
@@ -141,14 +145,16 @@ std::vector<TimelineEntry*> Demo::activeEntriesByPriority() const {
     std::vector<TimelineEntry*> active;
     for (const auto& entry : timeline_)
         if (entry->isActive(t)) active.push_back(entry.get());
-    std::stable_sort(active.begin(), active.end(),
-                     [](const TimelineEntry* a, const TimelineEntry* b) { return a->priority < b->priority; });
+    std::stable_sort(active.begin(), active.end(), [](const TimelineEntry* a, const TimelineEntry* b) {
+        return a->priority < b->priority;
+    });
     return active;
 }
 
 std::vector<TimelineEntry*> Demo::entriesByStart() const {
     std::vector<TimelineEntry*> all;
-    for (const auto& entry : timeline_) all.push_back(entry.get());
+    for (const auto& entry : timeline_)
+        all.push_back(entry.get());
     std::stable_sort(all.begin(), all.end(),
                      [](const TimelineEntry* a, const TimelineEntry* b) { return a->start < b->start; });
     return all;

@@ -30,7 +30,7 @@ struct TimelineEntry {
 };
 
 class Demo : public DemoContext {
-public:
+  public:
     // Reads the script, asks for the start-up settings, opens the window and loads the music.
     Demo(int32_t prodType, const std::string& scriptPath);
     ~Demo();
@@ -68,7 +68,7 @@ public:
     // Re-reads the script into this demo (the developer reload).
     void reloadScript();
 
-private:
+  private:
     int32_t endTime_ = 0;
     std::map<std::string, std::unique_ptr<Scene>> scenes_;
     std::vector<std::unique_ptr<TimelineEntry>> timeline_;

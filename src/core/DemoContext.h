@@ -12,7 +12,7 @@ enum ProductionType : int32_t {
 
 // A production as the frame loop sees it.
 class DemoContext {
-public:
+  public:
     explicit DemoContext(int32_t type = 0) : prodType(type) {}
 
     virtual void handleKeys() = 0;
@@ -26,7 +26,7 @@ public:
 
     int32_t prodType;
 
-protected:
+  protected:
     // Contexts are owned and deleted through their concrete type.
     ~DemoContext() = default;
 };

@@ -18,7 +18,9 @@ DemoSystem& DemoSystem::instance() {
     return system;
 }
 
-DemoSystem::DemoSystem() : ticks_(&systemTicks()) { init(); }
+DemoSystem::DemoSystem() : ticks_(&systemTicks()) {
+    init();
+}
 
 void DemoSystem::init() {
     window_ = std::make_unique<GLWindow>();
@@ -51,8 +53,8 @@ void DemoSystem::setTickSource(TickSource* ticks) {
 
 bool DemoSystem::startup(const StartupSettings& settings) {
     logMessage("sound loaded, creating window");
-    if (!window_->createWindow(settings.width(), settings.height(), 32, settings.fullscreen, settings.alwaysOnTop,
-                               4, settings.refreshRate())) {
+    if (!window_->createWindow(settings.width(), settings.height(), 32, settings.fullscreen,
+                               settings.alwaysOnTop, 4, settings.refreshRate())) {
         logMessage("ERROR! could not create window!\n");
         logMessage("ERROR! could not create window!\n");
         return false;
@@ -77,9 +79,13 @@ bool DemoSystem::loadMusic(const std::string& /*path*/) {
     return true;
 }
 
-void DemoSystem::releaseMusic() { music_ = nullptr; }
+void DemoSystem::releaseMusic() {
+    music_ = nullptr;
+}
 
-bool DemoSystem::killWindow() { return window_->kill(); }
+bool DemoSystem::killWindow() {
+    return window_->kill();
+}
 
 void DemoSystem::updateClock() {
     // No music: position and length 0, so the clock is never corrected.
@@ -110,21 +116,37 @@ void DemoSystem::handleKeys(DemoContext& context) {
     context.handleKeys();
 }
 
-void DemoSystem::setWindowTitle(const std::string& text) { window_->setTitle(text); }
+void DemoSystem::setWindowTitle(const std::string& text) {
+    window_->setTitle(text);
+}
 
-void DemoSystem::swapBuffers() { window_->swapBuffers(); }
+void DemoSystem::swapBuffers() {
+    window_->swapBuffers();
+}
 
-void DemoSystem::startClock() { timer_->start(); }
+void DemoSystem::startClock() {
+    timer_->start();
+}
 
-void DemoSystem::setPaused(bool paused) { timer_->setPaused(paused); }
+void DemoSystem::setPaused(bool paused) {
+    timer_->setPaused(paused);
+}
 
-void DemoSystem::seekRelative(int32_t delta) { timer_->seekRelative(delta); }
+void DemoSystem::seekRelative(int32_t delta) {
+    timer_->seekRelative(delta);
+}
 
-void DemoSystem::jumpToJumpTime() { timer_->setTime(jumpTime_); }
+void DemoSystem::jumpToJumpTime() {
+    timer_->setTime(jumpTime_);
+}
 
-void DemoSystem::toggleMute() { unmuted_ = !unmuted_; }
+void DemoSystem::toggleMute() {
+    unmuted_ = !unmuted_;
+}
 
-void DemoSystem::setSoundEnabled(bool enabled) { soundEnabled_ = enabled && soundAllowed_; }
+void DemoSystem::setSoundEnabled(bool enabled) {
+    soundEnabled_ = enabled && soundAllowed_;
+}
 
 void DemoSystem::setOrtho(int width, int height) {
     glMatrixMode(GL_PROJECTION);
@@ -142,7 +164,9 @@ void DemoSystem::setOrthoWindow() {
     glLoadIdentity();
 }
 
-void DemoSystem::applyPerspective() { projection_->apply(); }
+void DemoSystem::applyPerspective() {
+    projection_->apply();
+}
 
 bool DemoSystem::drawLoadingBar() {
     if (loadingTotal_ <= 0) return false;
@@ -182,13 +206,20 @@ bool DemoSystem::drawLoadingBar() {
 
 std::string DemoSystem::glErrorSuffix(unsigned int code) {
     switch (code) {
-    case 0x0500: return " : GL_INVALID_ENUM";
-    case 0x0501: return " : GL_INVALID_VALUE";
-    case 0x0502: return " : GL_INVALID_OPERATION";
-    case 0x0503: return " : GL_STACK_OVERFLOW";
-    case 0x0504: return " : GL_STACK_UNDERFLOW";
-    case 0x0505: return " : GL_OUT_OF_MEMORY";
-    default: return "";
+    case 0x0500:
+        return " : GL_INVALID_ENUM";
+    case 0x0501:
+        return " : GL_INVALID_VALUE";
+    case 0x0502:
+        return " : GL_INVALID_OPERATION";
+    case 0x0503:
+        return " : GL_STACK_OVERFLOW";
+    case 0x0504:
+        return " : GL_STACK_UNDERFLOW";
+    case 0x0505:
+        return " : GL_OUT_OF_MEMORY";
+    default:
+        return "";
     }
 }
 

@@ -18,7 +18,7 @@ class DemoContext;
 class MusicStream;
 
 class DemoSystem {
-public:
+  public:
     static DemoSystem& instance();
 
     // First call of a program: window, projection and timer objects, counters reset.
@@ -96,7 +96,7 @@ public:
     // Back to the state of a fresh process (tests run many demos in one process).
     void resetForTests();
 
-private:
+  private:
     DemoSystem();
 
     std::unique_ptr<GLWindow> window_;

@@ -21,9 +21,8 @@ void DemoTimer::sync(int32_t position, int32_t length) {
     if (paused_) return;
     time_ += d;
     if (std::abs(time_ - position) <= 30 || time_ > length - 40) return;
-    logMessage("audio out of sync! timer elapsed time = " + std::to_string(time_) +
-               " audio timer = " + std::to_string(position) + " delta = " + std::to_string(position - time_) +
-               "\n");
+    logMessage("audio out of sync! timer elapsed time = " + std::to_string(time_) + " audio timer = " +
+               std::to_string(position) + " delta = " + std::to_string(position - time_) + "\n");
     time_ = position;
 }
 
@@ -32,6 +31,8 @@ void DemoTimer::seekRelative(int32_t delta) {
     if (time_ < 0) time_ = 0;
 }
 
-void DemoTimer::setTime(int32_t t) { time_ = t < 0 ? 0 : t; }
+void DemoTimer::setTime(int32_t t) {
+    time_ = t < 0 ? 0 : t;
+}
 
 } // namespace democore

@@ -9,7 +9,7 @@
 namespace democore {
 
 class DemoTimer {
-public:
+  public:
     explicit DemoTimer(TickSource* ticks) : ticks_(ticks) {}
 
     void setTickSource(TickSource* ticks) { ticks_ = ticks; }
@@ -25,7 +25,7 @@ public:
     int32_t time() const { return time_; }
     bool isPaused() const { return paused_; }
 
-private:
+  private:
     TickSource* ticks_;
     bool paused_ = false;
     uint32_t startTick_ = 0;

@@ -24,7 +24,9 @@ void addDebugLine(const std::string& text) {
     debugLineList.push_back(text);
 }
 
-const std::vector<std::string>& debugLines() { return debugLineList; }
+const std::vector<std::string>& debugLines() {
+    return debugLineList;
+}
 
 std::string frameCaption() {
     DemoSystem& system = DemoSystem::instance();

@@ -7,9 +7,13 @@ Log& Log::instance() {
     return log;
 }
 
-Log::Log() { open("log.txt"); }
+Log::Log() {
+    open("log.txt");
+}
 
-Log::~Log() { close(); }
+Log::~Log() {
+    close();
+}
 
 void Log::open(const std::string& path) {
     close();
@@ -50,6 +54,8 @@ void Log::writeRaw(const std::string& text) {
     if (listener_) listener_(text, false);
 }
 
-void logMessage(const std::string& text) { Log::instance().write(text); }
+void logMessage(const std::string& text) {
+    Log::instance().write(text);
+}
 
 } // namespace democore

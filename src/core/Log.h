@@ -10,7 +10,7 @@
 namespace democore {
 
 class Log {
-public:
+  public:
     // The process-wide log; opens "log.txt" (truncating it) on first use.
     static Log& instance();
 
@@ -36,7 +36,7 @@ public:
     using Clock = std::function<std::time_t()>;
     void setClock(Clock clock) { clock_ = std::move(clock); }
 
-private:
+  private:
     Log();
     ~Log();
     Log(const Log&) = delete;

@@ -5,7 +5,7 @@ namespace democore {
 // One scene of a production. The demo feeds it fixed 10 ms update steps while one of
 // its timeline entries is active and draws it once per frame.
 class Scene {
-public:
+  public:
     virtual ~Scene() = default;
     virtual void init() = 0;   // (re)build state; called by Demo::initScenes
     virtual void reset() = 0;  // before a forced re-initialisation

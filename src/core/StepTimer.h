@@ -8,7 +8,7 @@
 namespace democore {
 
 class StepTimer {
-public:
+  public:
     StepTimer(int32_t step, int32_t maxSteps) : step_(step), maxSteps_(maxSteps) {}
 
     void advance(int32_t t) {
@@ -28,7 +28,7 @@ public:
     int32_t step() const { return step_; }
     int32_t maxSteps() const { return maxSteps_; }
 
-private:
+  private:
     int32_t lastDelta_ = 0;
     int32_t lastTime_ = 0;
     int32_t accumulator_ = 0;

@@ -8,20 +8,20 @@
 namespace democore {
 
 class TickSource {
-public:
+  public:
     virtual ~TickSource() = default;
     // Milliseconds since some fixed point; wraps like a 32-bit multimedia timer.
     virtual uint32_t ticks() = 0;
 };
 
 class ManualTicks : public TickSource {
-public:
+  public:
     explicit ManualTicks(uint32_t start = 0) : now_(start) {}
     uint32_t ticks() override { return now_; }
     void set(uint32_t t) { now_ = t; }
     void advance(uint32_t ms) { now_ += ms; }
 
-private:
+  private:
     uint32_t now_;
 };
 

@@ -42,9 +42,9 @@ TEST(ServicesGL, StartupOpensTheWindowAndLogsItsSteps) {
     std::vector<std::string> steps;
     for (const auto& line : log.lines)
         if (line.rfind("GLWindow:", 0) != 0) steps.push_back(line);
-    EXPECT_EQ(steps, (std::vector<std::string>{"sound loaded, creating window",
-                                               "window created, starting up openGL",
-                                               "openGL started, starting up GLEW"}));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"sound loaded, creating window", "window created, starting up openGL",
+                                        "openGL started, starting up GLEW"}));
     EXPECT_EQ(system.projection().width(), system.window().width());
     EXPECT_EQ(system.projection().height(), system.window().height());
     EXPECT_TRUE(system.isSoundOn());

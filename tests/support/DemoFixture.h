@@ -20,21 +20,22 @@ namespace testsupport {
 
 // Records what the demo asks of it into a shared journal.
 class RecordingScene : public democore::Scene {
-public:
-    RecordingScene(std::string name, std::vector<std::string>* journal) : name_(std::move(name)), journal_(journal) {}
+  public:
+    RecordingScene(std::string name, std::vector<std::string>* journal)
+        : name_(std::move(name)), journal_(journal) {}
     void init() override { journal_->push_back("init " + name_); }
     void reset() override { journal_->push_back("reset " + name_); }
     void update() override { ++updates; }
     void draw() override { journal_->push_back("draw " + name_); }
     int updates = 0;
 
-private:
+  private:
     std::string name_;
     std::vector<std::string>* journal_;
 };
 
 class DemoFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         democore::DemoSystem::instance().resetForTests();
         democore::DemoSystem::instance().setTickSource(&ticks);

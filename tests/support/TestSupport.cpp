@@ -13,7 +13,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { democore::Log::instance().setListener(nullptr); }
+LogCapture::~LogCapture() {
+    democore::Log::instance().setListener(nullptr);
+}
 
 bool LogCapture::contains(const std::string& text) const {
     return std::find(lines.begin(), lines.end(), text) != lines.end();

@@ -11,7 +11,7 @@ namespace testsupport {
 // Collects what the log is given while it lives. `lines` holds each write()'s text
 // (without the timestamp) and each writeRaw()'s text as written.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     std::vector<std::string> lines;

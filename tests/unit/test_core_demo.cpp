@@ -176,14 +176,16 @@ TEST_F(DemoFixture, ShiftRightForTenFramesSeeksTwentyMs) {
     auto& window = DemoSystem::instance().window();
     window.windowProc(keyEvent(WindowEvent::Type::KeyDown, vk::Right));
     window.setAsyncKeyState(vk::Shift, true);
-    for (int i = 0; i < 10; ++i) DemoSystem::instance().handleKeys(*demo);
+    for (int i = 0; i < 10; ++i)
+        DemoSystem::instance().handleKeys(*demo);
     EXPECT_EQ(DemoSystem::instance().currentTime(), 1020);
     window.setAsyncKeyState(vk::Shift, false);
     DemoSystem::instance().handleKeys(*demo);
     EXPECT_EQ(DemoSystem::instance().currentTime(), 2020);
     window.windowProc(keyEvent(WindowEvent::Type::KeyUp, vk::Right));
     window.windowProc(keyEvent(WindowEvent::Type::KeyDown, vk::Left));
-    for (int i = 0; i < 3; ++i) DemoSystem::instance().handleKeys(*demo);
+    for (int i = 0; i < 3; ++i)
+        DemoSystem::instance().handleKeys(*demo);
     EXPECT_EQ(DemoSystem::instance().currentTime(), 0); // never below 0
     window.windowProc(keyEvent(WindowEvent::Type::KeyUp, vk::Left));
 }
