@@ -35,6 +35,7 @@ struct DialogState {
     GtkWidget* alwaysOnTop = nullptr;
     StartupSettings* settings = nullptr;
     bool answered = false;
+    bool escapePressed = false;
 };
 
 bool checked(GtkWidget* box) {
@@ -82,9 +83,18 @@ gboolean onDelete(GtkWidget*, GdkEvent*, gpointer data) {
     return TRUE; // the window is destroyed after the loop ends
 }
 
-gboolean onKey(GtkWidget*, GdkEventKey* event, gpointer data) {
+// Escape cancels when it is released: closing on the press would leave the release to
+// a window that no longer exists, and the key would stay down for whoever comes next.
+gboolean onKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
     if (event->keyval != GDK_KEY_Escape) return FALSE;
-    finish(*static_cast<DialogState*>(data), false);
+    static_cast<DialogState*>(data)->escapePressed = true;
+    return TRUE;
+}
+
+gboolean onKeyRelease(GtkWidget*, GdkEventKey* event, gpointer data) {
+    DialogState& state = *static_cast<DialogState*>(data);
+    if (event->keyval != GDK_KEY_Escape || !state.escapePressed) return FALSE;
+    finish(state, false);
     return TRUE;
 }
 
@@ -230,7 +240,8 @@ bool GtkSettingsSource::runDialog(StartupSettings& settings, bool developerMode)
     g_signal_connect(ok, "clicked", G_CALLBACK(onOk), &state);
     g_signal_connect(cancel, "clicked", G_CALLBACK(onCancel), &state);
     g_signal_connect(window, "delete-event", G_CALLBACK(onDelete), &state);
-    g_signal_connect(window, "key-press-event", G_CALLBACK(onKey), &state);
+    g_signal_connect(window, "key-press-event", G_CALLBACK(onKeyPress), &state);
+    g_signal_connect(window, "key-release-event", G_CALLBACK(onKeyRelease), &state);
 
     // "+" is the default button and starts with the focus, so Return confirms.
     gtk_widget_set_can_default(ok, TRUE);

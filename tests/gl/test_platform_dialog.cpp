@@ -1,0 +1,170 @@
+// The GTK start-up dialog under Xvfb, driven through its controls.
+
+#include "platform/DisplayModes.h"
+#include "platform/GtkSettingsDialog.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <functional>
+#include <thread>
+
+using namespace democore;
+
+namespace {
+
+using Source = GtkSettingsSource;
+
+StartupSettings desktopSettings() {
+    StartupSettings settings;
+    settings.modes = {{1024, 768, 32, 60}, {1920, 1080, 32, 60}, {1024, 768, 32, 75}, {1920, 1080, 32, 75}};
+    settings.desktopWidth = 1920;
+    settings.desktopHeight = 1080;
+    return settings;
+}
+
+bool isChecked(GtkWidget* dialog, int id) {
+    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(Source::findControl(dialog, id))) != FALSE;
+}
+
+bool isEnabled(GtkWidget* dialog, int id) {
+    return gtk_widget_get_sensitive(Source::findControl(dialog, id));
+}
+
+void setChecked(GtkWidget* dialog, int id, bool on) {
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(Source::findControl(dialog, id)), on ? TRUE : FALSE);
+}
+
+void click(GtkWidget* dialog, int id) {
+    gtk_button_clicked(GTK_BUTTON(Source::findControl(dialog, id)));
+}
+
+class DialogGL : public ::testing::Test {
+  protected:
+    void TearDown() override { Source::setShownHook(nullptr); }
+
+    // Runs the dialog with `drive` acting on it once it is shown.
+    bool run(StartupSettings& settings, bool developerMode, std::function<void(GtkWidget*)> drive) {
+        Source::setShownHook(std::move(drive));
+        Source source("Orvi Velunor", TEST_SOURCE_DIR "/data");
+        return source.runDialog(settings, developerMode);
+    }
+};
+
+} // namespace
+
+TEST_F(DialogGL, ReleaseModeStartsFullscreenAndConfirmsTheChoice) {
+    StartupSettings settings = desktopSettings();
+    int preselected = -1;
+    bool fullscreenAtStart = false;
+    bool soundAtStart = false;
+    bool topEnabledAtStart = true;
+    std::string caption;
+    std::string firstLine;
+    const bool confirmed = run(settings, false, [&](GtkWidget* dialog) {
+        caption = gtk_window_get_title(GTK_WINDOW(dialog));
+        GtkComboBox* modes = GTK_COMBO_BOX(Source::findControl(dialog, Source::idModes));
+        preselected = gtk_combo_box_get_active(modes);
+        gtk_combo_box_set_active(modes, 0);
+        gchar* text = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(modes));
+        firstLine = text ? text : "";
+        g_free(text);
+        fullscreenAtStart = isChecked(dialog, Source::idFullscreen);
+        soundAtStart = isChecked(dialog, Source::idSound);
+        topEnabledAtStart = isEnabled(dialog, Source::idAlwaysOnTop);
+        setChecked(dialog, Source::idSound, false);
+        click(dialog, Source::idOk);
+    });
+    EXPECT_EQ(caption, "Orvi Velunor");
+    EXPECT_EQ(preselected, 3); // the 75 Hz line of the desktop size
+    EXPECT_EQ(firstLine, "1024x768 32 bpp 60 hz");
+    EXPECT_TRUE(fullscreenAtStart);
+    EXPECT_TRUE(soundAtStart);
+    EXPECT_FALSE(topEnabledAtStart);
+    EXPECT_TRUE(confirmed);
+    EXPECT_TRUE(settings.confirmed);
+    EXPECT_EQ(settings.selectedMode, 0);
+    EXPECT_TRUE(settings.fullscreen);
+    EXPECT_FALSE(settings.soundWanted);
+    EXPECT_FALSE(settings.alwaysOnTop);
+    EXPECT_FALSE(settings.splinePreview);
+}
+
+TEST_F(DialogGL, DeveloperModeAndTheAlwaysOnTopRule) {
+    StartupSettings settings = desktopSettings();
+    int preselected = -1;
+    std::vector<bool> topEnabled;
+    const bool confirmed = run(settings, true, [&](GtkWidget* dialog) {
+        preselected = gtk_combo_box_get_active(GTK_COMBO_BOX(Source::findControl(dialog, Source::idModes)));
+        topEnabled.push_back(isEnabled(dialog, Source::idAlwaysOnTop)); // fullscreen off
+        EXPECT_FALSE(isChecked(dialog, Source::idFullscreen));
+        setChecked(dialog, Source::idAlwaysOnTop, true);
+        setChecked(dialog, Source::idFullscreen, true);
+        topEnabled.push_back(isEnabled(dialog, Source::idAlwaysOnTop));
+        click(dialog, Source::idOk);
+    });
+    EXPECT_EQ(preselected, 2); // the last 1024 x 768 line
+    EXPECT_EQ(topEnabled, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(confirmed);
+    EXPECT_EQ(settings.selectedMode, 2);
+    EXPECT_TRUE(settings.fullscreen);
+    EXPECT_TRUE(settings.alwaysOnTop); // checked before it was disabled: still counts
+    EXPECT_TRUE(settings.soundWanted);
+}
+
+TEST_F(DialogGL, CancelAndCloseAreNotConfirmed) {
+    StartupSettings settings = desktopSettings();
+    EXPECT_FALSE(run(settings, false, [](GtkWidget* dialog) { click(dialog, Source::idCancel); }));
+    EXPECT_FALSE(settings.confirmed);
+
+    settings = desktopSettings();
+    EXPECT_FALSE(run(settings, false, [](GtkWidget* dialog) {
+        GdkEvent* event = gdk_event_new(GDK_DELETE);
+        event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(dialog)));
+        gtk_main_do_event(event);
+        gdk_event_free(event);
+    }));
+    EXPECT_FALSE(settings.confirmed);
+}
+
+TEST_F(DialogGL, ReturnConfirmsAndEscapeCancelsFromTheKeyboard) {
+    struct Case {
+        const char* key;
+        bool confirmed;
+    };
+    for (const Case& c : {Case{"Return", true}, Case{"Escape", false}}) {
+        StartupSettings settings = desktopSettings();
+        const std::string command =
+            std::string("timeout 10 xdotool search --sync --name 'Orvi Velunor' windowfocus --sync key ") +
+            c.key + " 2>/dev/null";
+        std::thread answer([&] { std::system(command.c_str()); });
+        Source::setShownHook(nullptr);
+        Source source("Orvi Velunor", TEST_SOURCE_DIR "/data");
+        EXPECT_EQ(source.runDialog(settings, false), c.confirmed) << c.key;
+        answer.join();
+        if (c.confirmed) {
+            EXPECT_EQ(settings.selectedMode, 3);
+        }
+    }
+}
+
+TEST_F(DialogGL, BuildListsTheUsableModesOfTheDisplay) {
+    Source source("Orvi Velunor", TEST_SOURCE_DIR "/data");
+    StartupSettings settings;
+    settings.confirmed = true;
+    source.build(settings);
+    const DisplayMode desktop = desktopMode();
+    EXPECT_FALSE(settings.confirmed);
+    EXPECT_EQ(settings.desktopWidth, desktop.width);
+    EXPECT_EQ(settings.desktopHeight, desktop.height);
+    const std::vector<DisplayMode> usable = filterModes(displayModes());
+    if (usable.empty())
+        EXPECT_EQ(settings.modes,
+                  (std::vector<DisplayMode>{{desktop.width, desktop.height, 32, desktop.refreshRate}}));
+    else
+        EXPECT_EQ(settings.modes, usable);
+    // Xvfb at 1280 x 1024 x 24 stores 32 bits per pixel.
+    ASSERT_FALSE(settings.modes.empty());
+    EXPECT_EQ(settings.modes.front().bitsPerPixel, 32);
+}
