@@ -4,7 +4,6 @@
 #include "core/Log.h"
 #include "platform/KeyCodes.h"
 #include "platform/KeyMap.h"
-#include "platform/MessageBoxTitle.h"
 
 #include <SDL.h>
 
@@ -46,7 +45,6 @@ void reportFailure(const std::string& text) {
     logMessage(text);
     std::fputs(text.c_str(), stderr);
     if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
-    MessageBoxTitleFix findable("Error");
     SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Error", text.c_str(), nullptr);
 }
 

@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -236,11 +238,20 @@ TEST_F(WindowGL, MouseMovesAreMergedAndWheelCountsNotches) {
 
 TEST_F(WindowGL, FailureShowsTheErrorBoxAndLeavesNoWindow) {
     testsupport::LogCapture log;
-    // Nobody sits at the test display: answer the box the way a user would.
-    std::thread answer([] {
-        std::system("timeout 10 xdotool search --sync --name '^Error$' windowfocus --sync key Return");
+    // Nobody sits at the test display: answer the box the way a user would, for as
+    // long as the window creation has not come back. SDL names its box with a UTF-8
+    // title that xdotool's search does not match, so xwininfo finds it.
+    std::atomic<bool> done{false};
+    std::thread answer([&done] {
+        for (int i = 0; i < 300 && !done; ++i) {
+            std::system("id=$(xwininfo -root -tree | awk '$2 == \"\\\"Error\\\":\" {print $1; exit}'); "
+                        "[ -n \"$id\" ] && timeout 5 xdotool windowfocus --sync \"$id\" key Return "
+                        ">/dev/null 2>&1");
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
     });
     const bool created = window.createWindow(100000, 100000, 32, false, false, 4, 0);
+    done = true;
     answer.join();
     EXPECT_FALSE(created);
     EXPECT_FALSE(window.hasWindow());
