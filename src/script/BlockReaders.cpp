@@ -394,15 +394,23 @@ bool ScriptLoader::readPoem() {
                     reportError(attribute == "z" ? "cannot parse word z" : "cannot parse word alpha");
             } else if (attribute == "color") {
                 if (!requireTokens(tokens, 6)) continue;
+                // Every component is checked and reported on its own; the colour is
+                // taken only when all three parse.
                 Color3 colour(1.0f, 1.0f, 1.0f);
-                if (!parseFloat(tokens[3], colour.r))
+                bool ok = true;
+                if (!parseFloat(tokens[3], colour.r)) {
                     reportError("cannot parse word color r");
-                else if (!parseFloat(tokens[4], colour.g))
+                    ok = false;
+                }
+                if (!parseFloat(tokens[4], colour.g)) {
                     reportError("cannot parse word color g");
-                else if (!parseFloat(tokens[5], colour.b))
+                    ok = false;
+                }
+                if (!parseFloat(tokens[5], colour.b)) {
                     reportError("cannot parse word color b");
-                else
-                    view.setWordStyle(word, colour);
+                    ok = false;
+                }
+                if (ok) view.setWordStyle(word, colour);
             }
         }
         // Any other line is ignored.

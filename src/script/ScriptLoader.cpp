@@ -7,6 +7,7 @@
 #include "script/ParamStore.h"
 #include "sync/SyncManager.h"
 
+#include <filesystem>
 #include <fstream>
 #include <locale>
 #include <sstream>
@@ -65,8 +66,13 @@ bool ScriptLoader::parseInt(const std::string& token, int32_t& value) {
 }
 
 bool ScriptLoader::readFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
+    // Opened by its real name on disk, like every data file; a directory opens on
+    // Linux but holds no lines, so it is refused as unreadable.
+    const std::string real = resolvePath(path);
+    std::error_code ec;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(real, ec)) in.open(real);
+    if (!in.is_open()) {
         logMessage("ScriptLoader::readFile() - cannot open file " + path + " for reading!");
         return false;
     }

@@ -379,6 +379,40 @@ TEST_F(ScriptTest, MissingScript) {
     EXPECT_EQ(log.lines, expected);
 }
 
+TEST_F(ScriptTest, ScriptPathIsResolvedLikeOtherDataFiles) {
+    const std::string dir = testsupport::scratchDir("script_path");
+    testsupport::writeFile(dir + "/Script.TXT", "bogus\n");
+    log.clear();
+    ScriptLoader().load(dir + "/script.txt", nullptr);
+    EXPECT_TRUE(log.contains(err(1, "unknown block = bogus")));
+
+    // A directory is no script: both open failures are reported and nothing is cleared.
+    ParamStore::instance().addFloat("kept", "x", 1.0f);
+    log.clear();
+    ScriptLoader().load(dir, nullptr);
+    const std::vector<std::string> expected = {
+        "loading script " + dir, "ScriptLoader::readFile() - cannot open file " + dir + " for reading!",
+        "cannot open script file " + dir + " for reading!", "Parsing done!"};
+    EXPECT_EQ(log.lines, expected);
+    EXPECT_FLOAT_EQ(params().getFloat("kept", "x"), 1.0f);
+}
+
+TEST_F(ScriptTest, PoemWordColourReportsEveryBadComponent) {
+    run(ProdPoetryDisk, "poem\n{\nword a color 1 x y\nword b color q 1 1\nword c color 0 1 0\n}\n");
+    std::vector<std::string> parseErrors;
+    for (const std::string& line : loaderLines())
+        if (line.rfind("!! parse error", 0) == 0) parseErrors.push_back(line);
+    const std::vector<std::string> expected = {err(3, "cannot parse word color g"),
+                                               err(3, "cannot parse word color b"),
+                                               err(4, "cannot parse word color r")};
+    EXPECT_EQ(parseErrors, expected);
+    ASSERT_EQ(disk->poems().size(), 1u);
+    const poemdisk::PoemView& view = disk->poems()[0]->view();
+    EXPECT_EQ(view.wordStyle("a"), poemdisk::WordStyle{});
+    EXPECT_EQ(view.wordStyle("b"), poemdisk::WordStyle{});
+    EXPECT_EQ(view.wordStyle("c").colour, Color3(0, 1, 0));
+}
+
 TEST_F(ScriptTest, ReloadReplacesValuesAndKeepsUnchangedRenderTargets) {
     const std::string path = testsupport::scratchDir("reload") + "/script.txt";
     const std::string first =
