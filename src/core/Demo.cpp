@@ -128,9 +128,10 @@ void Demo::update() {
     for (auto& entry : timeline_) {
         if (!entry->scene || !entry->isActive(t)) continue;
         Scene& scene = *entry->scene;
-        scene.progress = t > entry->start ? static_cast<float>(t - entry->start) /
-                                                static_cast<float>(entry->end - entry->start)
-                                          : 0.0f;
+        // Differences in 64 bits: an entry may span more than half the 32-bit range.
+        const int64_t start = entry->start;
+        scene.progress =
+            t > start ? static_cast<float>(t - start) / static_cast<float>(entry->end - start) : 0.0f;
         entry->stepTimer.advance(t);
         while (entry->stepTimer.hasStep()) {
             scene.update();

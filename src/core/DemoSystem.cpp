@@ -95,7 +95,7 @@ void DemoSystem::updateClock() {
     if (d < 0) d = -d;
     fpsLastTime_ = t;
     fpsFrames_ += 1;
-    fpsElapsed_ += d;
+    fpsElapsed_ = d > INT32_MAX - fpsElapsed_ ? INT32_MAX : fpsElapsed_ + d; // a far jump must not wrap
     if (fpsElapsed_ > 1000) {
         fps_ = static_cast<float>(fpsFrames_) / static_cast<float>(fpsElapsed_) * 1000.0f;
         fpsFrames_ = 0;

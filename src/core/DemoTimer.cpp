@@ -2,10 +2,19 @@
 
 #include "core/Log.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 namespace democore {
+
+namespace {
+// Demo time stays within 0 .. INT32_MAX: seeks stop at 0, and a clock that reaches the
+// top of the range stays there instead of wrapping.
+int32_t clampTime(int64_t t) {
+    return static_cast<int32_t>(std::clamp<int64_t>(t, 0, INT32_MAX));
+}
+} // namespace
 
 void DemoTimer::start() {
     startTick_ = lastTick_ = ticks_->ticks();
@@ -19,7 +28,7 @@ void DemoTimer::sync(int32_t position, int32_t length) {
     const int32_t d = static_cast<int32_t>(now - lastTick_);
     lastTick_ = now;
     if (paused_) return;
-    time_ += d;
+    time_ = clampTime(static_cast<int64_t>(time_) + d);
     if (std::abs(time_ - position) <= 30 || time_ > length - 40) return;
     logMessage("audio out of sync! timer elapsed time = " + std::to_string(time_) + " audio timer = " +
                std::to_string(position) + " delta = " + std::to_string(position - time_) + "\n");
@@ -27,8 +36,7 @@ void DemoTimer::sync(int32_t position, int32_t length) {
 }
 
 void DemoTimer::seekRelative(int32_t delta) {
-    time_ += delta;
-    if (time_ < 0) time_ = 0;
+    time_ = clampTime(static_cast<int64_t>(time_) + delta);
 }
 
 void DemoTimer::setTime(int32_t t) {

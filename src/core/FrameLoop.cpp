@@ -59,7 +59,11 @@ void runFrame(DemoContext& context, FrameResult& result) {
 
     glClearColor(frameClearColour.r, frameClearColour.g, frameClearColour.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // With the spline preview on, the draw runs inside the post-processing glow here once
+    // that chain exists.
     context.draw();
+    // The developer GUI is drawn here when visible, else the debug lines in "debugfont",
+    // once the GUI and the fonts exist.
     system.swapBuffers();
 }
 

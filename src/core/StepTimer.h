@@ -3,6 +3,7 @@
 // capped so a long stall (or the first frame of a late entry) cannot bank more than
 // maxSteps steps.
 
+#include <algorithm>
 #include <cstdint>
 
 namespace democore {
@@ -12,12 +13,13 @@ class StepTimer {
     StepTimer(int32_t step, int32_t maxSteps) : step_(step), maxSteps_(maxSteps) {}
 
     void advance(int32_t t) {
-        int32_t delta = t - lastTime_;
+        // Wide arithmetic: a jump across most of the 32-bit range must not overflow.
+        int64_t delta = static_cast<int64_t>(t) - lastTime_;
         if (delta < 0) delta = -delta;
         lastTime_ = t;
-        lastDelta_ = delta;
-        accumulator_ += delta;
-        if (accumulator_ > step_ * maxSteps_) accumulator_ = step_ * maxSteps_;
+        lastDelta_ = static_cast<int32_t>(std::min<int64_t>(delta, INT32_MAX));
+        const int64_t cap = static_cast<int64_t>(step_) * maxSteps_;
+        accumulator_ = static_cast<int32_t>(std::min<int64_t>(accumulator_ + delta, cap));
     }
     bool hasStep() const { return accumulator_ > step_; }
     void consumeStep() { accumulator_ -= step_; }

@@ -75,6 +75,18 @@ TEST(DemoTimer, SurvivesTheTickCounterWrapping) {
     EXPECT_EQ(timer.time(), 0x20);
 }
 
+TEST(DemoTimer, StopsAtTheTopOfTheRangeInsteadOfWrapping) {
+    ManualTicks ticks(0);
+    DemoTimer timer(&ticks);
+    timer.start();
+    timer.setTime(INT32_MAX - 10);
+    timer.seekRelative(1000);
+    EXPECT_EQ(timer.time(), INT32_MAX);
+    ticks.advance(20);
+    timer.sync(0, 0);
+    EXPECT_EQ(timer.time(), INT32_MAX);
+}
+
 TEST(FrameRate, SixtyOneFramesIn1005Ms) {
     DemoSystem& system = DemoSystem::instance();
     system.resetForTests();
@@ -89,6 +101,14 @@ TEST(FrameRate, SixtyOneFramesIn1005Ms) {
     ticks.advance(5);
     system.updateClock();
     EXPECT_FLOAT_EQ(system.fps(), 61.0f / 1005.0f * 1000.0f);
+
+    // Seeks back and forth, then a jump to the top of the range: the elapsed sum
+    // saturates instead of wrapping negative.
+    for (int32_t t : {0, 400, 0, INT32_MAX}) {
+        system.timer().setTime(t);
+        system.updateClock();
+    }
+    EXPECT_FLOAT_EQ(system.fps(), 3.0f / static_cast<float>(INT32_MAX) * 1000.0f);
     system.setTickSource(nullptr);
 }
 

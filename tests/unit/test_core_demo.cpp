@@ -33,6 +33,21 @@ TEST(StepTimer, BanksAtMostMaxStepsAndNeedsMoreThanOneStep) {
     timer.advance(4990); // a backwards jump counts as elapsed time
     EXPECT_EQ(timer.lastDelta(), 10);
     EXPECT_EQ(timer.accumulator(), 20);
+
+    timer.advance(INT32_MAX); // jumps across the whole range still bank only the cap
+    timer.advance(0);
+    EXPECT_EQ(timer.lastDelta(), INT32_MAX);
+    EXPECT_EQ(timer.accumulator(), 300);
+}
+
+TEST_F(DemoFixture, ProgressOfAnEntrySpanningMostOfTheRange) {
+    makeDemo();
+    auto* scene = addScene("wide");
+    demo->addTimelineEntry("wide", -2000000000, 2000000000, 0);
+    demo->initScenes();
+    startAt(1000);
+    demo->update();
+    EXPECT_FLOAT_EQ(scene->progress, 0.5f);
 }
 
 TEST_F(DemoFixture, LateEntryGets29StepsThenOnePerTenMs) {
