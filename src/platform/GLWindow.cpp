@@ -280,7 +280,7 @@ void translate(const SDL_Event& sdl, SDL_Window* window, WindowEvent& event) {
         event.key = key;
         if (sdl.type == SDL_KEYUP)
             event.type = WindowEvent::Type::KeyUp;
-        else if (key == vk::F10 && (sdl.key.keysym.mod & KMOD_ALT))
+        else if (key == vk::F10) // F10 is the menu key: a system key with or without Alt
             event.type = WindowEvent::Type::SysKeyDown;
         else
             event.type = WindowEvent::Type::KeyDown;

@@ -185,8 +185,15 @@ TEST_F(WindowGL, KeysReachTheTablesAndTheAsyncState) {
     EXPECT_FALSE(window.isKeyDown('J'));
     EXPECT_FALSE(window.wasKeyPressed('J'));
 
-    push(keyEvent(SDL_KEYDOWN, SDLK_F10, KMOD_LALT));
-    EXPECT_EQ(next().type, Type::SysKeyDown);
+    // F10 is a system key, alone or with Alt, and never reaches the tables.
+    for (Uint16 mod : {Uint16(0), Uint16(KMOD_LALT)}) {
+        push(keyEvent(SDL_KEYDOWN, SDLK_F10, mod));
+        event = next();
+        EXPECT_EQ(event.type, Type::SysKeyDown);
+        window.windowProc(event);
+        EXPECT_FALSE(window.isKeyDown(vk::F10));
+        EXPECT_FALSE(window.wasKeyPressed(vk::F10));
+    }
 }
 
 TEST_F(WindowGL, MouseMovesAreMergedAndWheelCountsNotches) {
