@@ -27,8 +27,15 @@ bool isBlankOnly(const std::string& text) {
 }
 
 template <class T> bool parseNumber(const std::string& token, T& value) {
-    std::istringstream in(token);
-    in.imbue(std::locale::classic());
+    // One stream per thread, set up once: building and imbuing a stream per number
+    // was most of the cost of a reload.
+    static thread_local std::istringstream in = [] {
+        std::istringstream s;
+        s.imbue(std::locale::classic());
+        return s;
+    }();
+    in.clear();
+    in.str(token);
     T parsed{};
     in >> parsed;
     // An out-of-range value sets failbit as well, so it counts as a failure.
