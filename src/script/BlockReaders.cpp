@@ -30,21 +30,28 @@ std::string joinFrom(const ScriptLoader::Tokens& tokens, size_t first) {
 
 } // namespace
 
-bool ScriptLoader::readDemoConfig() {
-    if (!openBlock("config must start with {", true)) return false;
-    DemoSystem& system = DemoSystem::instance();
+bool ScriptLoader::readKeyedBlock(const std::string& openMessage,
+                                  const std::function<void(const Tokens&)>& onKey) {
+    if (!openBlock(openMessage, true)) return false;
     Tokens tokens;
     while (nextBlockLine(tokens, true)) {
-        const std::string& key = tokens[0];
-        if (key == "}") return true;
+        if (tokens[0] == "}") return true;
         if (!checkAssignment(tokens)) return false;
+        onKey(tokens);
+    }
+    return false;
+}
 
+bool ScriptLoader::readDemoConfig() {
+    DemoSystem& system = DemoSystem::instance();
+    return readKeyedBlock("config must start with {", [&](const Tokens& tokens) {
+        const std::string& key = tokens[0];
         if (key == "sound" || key == "developermode") {
-            if (!requireTokens(tokens, 3)) continue;
+            if (!requireTokens(tokens, 3)) return;
             bool value = false;
             if (!parseBoolToken(tokens[2], value)) {
                 reportError("cannot parse " + key);
-                continue;
+                return;
             }
             if (key == "sound")
                 system.setSoundEnabled(value);
@@ -53,7 +60,7 @@ bool ScriptLoader::readDemoConfig() {
         } else if (key == "song") {
             if (requireTokens(tokens, 3)) system.setSongName(tokens[2]);
         } else if (key == "endtime") {
-            if (!requireTokens(tokens, 3)) continue;
+            if (!requireTokens(tokens, 3)) return;
             int32_t endTime = 0;
             if (!parseInt(tokens[2], endTime)) {
                 reportError("cannot parse endtime number");
@@ -62,7 +69,7 @@ bool ScriptLoader::readDemoConfig() {
             if (Demo* d = demo()) d->setEndTime(endTime);
             system.setDemoEndDisplay(endTime);
         } else if (key == "jumptime") {
-            if (!requireTokens(tokens, 3)) continue;
+            if (!requireTokens(tokens, 3)) return;
             int32_t jumpTime = 0;
             if (!parseInt(tokens[2], jumpTime)) {
                 reportError("cannot parse jumptime number");
@@ -72,8 +79,7 @@ bool ScriptLoader::readDemoConfig() {
         } else {
             reportError("unknown symbol \"" + key + "\"");
         }
-    }
-    return false;
+    });
 }
 
 bool ScriptLoader::readTimeline() {
@@ -103,122 +109,95 @@ bool ScriptLoader::readTimeline() {
 
 bool ScriptLoader::readTexture(const std::string& name) {
     TextureSettings settings;
-    bool complete = false;
-    if (openBlock("texture must start with {", true)) {
-        Tokens tokens;
-        while (nextBlockLine(tokens, true)) {
-            const std::string& key = tokens[0];
-            if (key == "}") {
-                complete = true;
-                break;
-            }
-            if (!checkAssignment(tokens)) break;
-            if (key != "upload" && key != "retain" && key != "filter" && key != "wrap" && key != "mipmap") {
-                reportError("unknown symbol \"" + key + "\"");
-                continue;
-            }
-            if (!requireTokens(tokens, 3)) continue;
-            const std::string& value = tokens[2];
-            if (key == "filter") {
-                if (value == "linear" || value == "nearest")
-                    settings.filter = value == "linear";
-                else
-                    reportError("cannot parse texture filter");
-            } else if (key == "wrap") {
-                if (value == "repeat" || value == "clamp")
-                    settings.wrap = value == "repeat";
-                else
-                    reportError("cannot parse texture wrap mode");
-            } else {
-                bool* field = key == "upload"   ? &settings.upload
-                              : key == "retain" ? &settings.retain
-                                                : &settings.mipmap;
-                if (!parseBoolToken(value, *field))
-                    reportError(key == "mipmap" ? "cannot parse texture mipmap "
-                                                : "cannot parse texture " + key);
-            }
+    const bool complete = readKeyedBlock("texture must start with {", [&](const Tokens& tokens) {
+        const std::string& key = tokens[0];
+        if (key != "upload" && key != "retain" && key != "filter" && key != "wrap" && key != "mipmap") {
+            reportError("unknown symbol \"" + key + "\"");
+            return;
         }
-    }
+        if (!requireTokens(tokens, 3)) return;
+        const std::string& value = tokens[2];
+        if (key == "filter") {
+            if (value == "linear" || value == "nearest")
+                settings.filter = value == "linear";
+            else
+                reportError("cannot parse texture filter");
+        } else if (key == "wrap") {
+            if (value == "repeat" || value == "clamp")
+                settings.wrap = value == "repeat";
+            else
+                reportError("cannot parse texture wrap mode");
+        } else {
+            bool* field = key == "upload"   ? &settings.upload
+                          : key == "retain" ? &settings.retain
+                                            : &settings.mipmap;
+            if (!parseBoolToken(value, *field))
+                reportError(key == "mipmap" ? "cannot parse texture mipmap " : "cannot parse texture " + key);
+        }
+    });
     TextureManager::instance().setTextureSettings(name, settings);
     return complete;
 }
 
 bool ScriptLoader::readMesh(const std::string& name) {
     MeshSettings settings;
-    bool complete = false;
-    if (openBlock("mesh must start with {", true)) {
-        Tokens tokens;
-        while (nextBlockLine(tokens, true)) {
-            const std::string& key = tokens[0];
-            if (key == "}") {
-                complete = true;
-                break;
-            }
-            if (!checkAssignment(tokens)) break;
-            bool* field = nullptr;
-            std::string failure;
-            if (key == "usevbo") {
-                field = &settings.usevbo;
-                failure = "cannot parse mesh vbo";
-            } else if (key == "retain") {
-                field = &settings.retain;
-                failure = "cannot parse mesh retain";
-            } else if (key == "usefacenormals") {
-                field = &settings.usefacenormals;
-                failure = "cannot parse mesh facenormals";
-            } else if (key == "calculatenormals") {
-                field = &settings.calculatenormals;
-                failure = "cannot parse mesh calculatenormals";
-            } else if (key == "autotexture") {
-                field = &settings.autotexture;
-                failure = "cannot parse mesh autotexture";
-            } else if (key != "texture") {
-                reportError("unknown symbol \"" + key + "\"");
-                continue;
-            }
-            if (!requireTokens(tokens, 3)) continue;
-            if (!field)
-                settings.texture = tokens[2];
-            else if (!parseBoolToken(tokens[2], *field))
-                reportError(failure);
+    const bool complete = readKeyedBlock("mesh must start with {", [&](const Tokens& tokens) {
+        const std::string& key = tokens[0];
+        bool* field = nullptr;
+        const char* failure = "";
+        if (key == "usevbo") {
+            field = &settings.usevbo;
+            failure = "cannot parse mesh vbo";
+        } else if (key == "retain") {
+            field = &settings.retain;
+            failure = "cannot parse mesh retain";
+        } else if (key == "usefacenormals") {
+            field = &settings.usefacenormals;
+            failure = "cannot parse mesh facenormals";
+        } else if (key == "calculatenormals") {
+            field = &settings.calculatenormals;
+            failure = "cannot parse mesh calculatenormals";
+        } else if (key == "autotexture") {
+            field = &settings.autotexture;
+            failure = "cannot parse mesh autotexture";
+        } else if (key != "texture") {
+            reportError("unknown symbol \"" + key + "\"");
+            return;
         }
-    }
+        if (!requireTokens(tokens, 3)) return;
+        if (!field)
+            settings.texture = tokens[2];
+        else if (!parseBoolToken(tokens[2], *field))
+            reportError(failure);
+    });
     MeshManager::instance().setMeshSettings(name, settings);
     return complete;
 }
 
 bool ScriptLoader::readMaterial(const std::string& name) {
+    // The defaults again before the first key (a fresh material already holds them).
     Material material;
-    bool complete = false;
-    if (openBlock("material must start with {", true)) {
-        material.setDefaults();
-        Tokens tokens;
-        while (nextBlockLine(tokens, true)) {
-            const std::string& key = tokens[0];
-            if (key == "}") {
-                complete = true;
-                break;
-            }
-            if (!checkAssignment(tokens)) break;
-            if (key == "diffuse" || key == "ambient" || key == "specular") {
-                if (!requireTokens(tokens, 5)) continue;
-                Color4 colour(0.0f, 0.0f, 0.0f, 1.0f);
-                if (parseFloat(tokens[2], colour.r) && parseFloat(tokens[3], colour.g) &&
-                    parseFloat(tokens[4], colour.b)) {
-                    (key == "diffuse"   ? material.diffuse
-                     : key == "ambient" ? material.ambient
-                                        : material.specular) = colour;
-                } else {
-                    reportError("cannot parse material " + key);
-                }
-            } else if (key == "shininess") {
-                // A shininess that does not parse is ignored without a message.
-                if (requireTokens(tokens, 3)) parseFloat(tokens[2], material.shininess);
+    material.setDefaults();
+    const bool complete = readKeyedBlock("material must start with {", [&](const Tokens& tokens) {
+        const std::string& key = tokens[0];
+        if (key == "diffuse" || key == "ambient" || key == "specular") {
+            if (!requireTokens(tokens, 5)) return;
+            Color4 colour(0.0f, 0.0f, 0.0f, 1.0f);
+            if (parseFloat(tokens[2], colour.r) && parseFloat(tokens[3], colour.g) &&
+                parseFloat(tokens[4], colour.b)) {
+                (key == "diffuse"   ? material.diffuse
+                 : key == "ambient" ? material.ambient
+                                    : material.specular) = colour;
             } else {
-                reportError("unknown symbol \"" + key + "\"");
+                reportError("cannot parse material " + key);
             }
+        } else if (key == "shininess") {
+            // A shininess that does not parse is ignored without a message.
+            if (requireTokens(tokens, 3)) parseFloat(tokens[2], material.shininess);
+        } else {
+            reportError("unknown symbol \"" + key + "\"");
         }
-    }
+    });
     MeshManager::instance().setMaterial(name, material);
     return complete;
 }
@@ -233,26 +212,17 @@ bool ScriptLoader::readRenderTarget(const std::string& name) {
     // The size comes from this block alone, not from an earlier definition.
     int32_t width = 0;
     int32_t height = 0;
-    bool complete = false;
-    if (openBlock("Rendertarget must start with {", true)) {
-        Tokens tokens;
-        while (nextBlockLine(tokens, true)) {
-            const std::string& key = tokens[0];
-            if (key == "}") {
-                complete = true;
-                break;
-            }
-            if (!checkAssignment(tokens)) break;
-            if (key == "width" || key == "height") {
-                if (!requireTokens(tokens, 3)) continue;
-                if (!parseInt(tokens[2], key == "width" ? width : height))
-                    reportError(key == "width" ? "cannot parse rendertarget width!"
-                                               : "cannot parse rendertarget height!");
-            } else {
-                reportError("unknown symbol \"" + key + "\"");
-            }
+    const bool complete = readKeyedBlock("Rendertarget must start with {", [&](const Tokens& tokens) {
+        const std::string& key = tokens[0];
+        if (key == "width" || key == "height") {
+            if (!requireTokens(tokens, 3)) return;
+            if (!parseInt(tokens[2], key == "width" ? width : height))
+                reportError(key == "width" ? "cannot parse rendertarget width!"
+                                           : "cannot parse rendertarget height!");
+        } else {
+            reportError("unknown symbol \"" + key + "\"");
         }
-    }
+    });
     if (complete) {
         if (width < 1 || height < 1) {
             reportError("rendertarget definition incomplete!");
@@ -270,35 +240,26 @@ bool ScriptLoader::readRenderTarget(const std::string& name) {
 bool ScriptLoader::readBeat(const std::string& name) {
     auto beat = std::make_unique<Beat>();
     beat->setName(name);
-    bool complete = false;
-    if (openBlock("BPM must start with {", true)) {
-        Tokens tokens;
-        while (nextBlockLine(tokens, true)) {
-            const std::string& key = tokens[0];
-            if (key == "}") {
-                complete = true;
-                break;
-            }
-            if (!checkAssignment(tokens)) break;
-            if (key == "bpm") {
-                if (!requireTokens(tokens, 3)) continue;
-                float bpm = beat->bpm();
-                if (parseFloat(tokens[2], bpm))
-                    beat->setBpm(bpm);
-                else
-                    reportError("cannot parse BPM value!");
-            } else if (key == "offset") {
-                if (!requireTokens(tokens, 3)) continue;
-                int32_t offset = beat->offset();
-                if (parseInt(tokens[2], offset))
-                    beat->setOffset(offset);
-                else
-                    reportError("cannot parse BPM offset!");
-            } else {
-                reportError("unknown symbol \"" + key + "\"");
-            }
+    const bool complete = readKeyedBlock("BPM must start with {", [&](const Tokens& tokens) {
+        const std::string& key = tokens[0];
+        if (key == "bpm") {
+            if (!requireTokens(tokens, 3)) return;
+            float bpm = beat->bpm();
+            if (parseFloat(tokens[2], bpm))
+                beat->setBpm(bpm);
+            else
+                reportError("cannot parse BPM value!");
+        } else if (key == "offset") {
+            if (!requireTokens(tokens, 3)) return;
+            int32_t offset = beat->offset();
+            if (parseInt(tokens[2], offset))
+                beat->setOffset(offset);
+            else
+                reportError("cannot parse BPM offset!");
+        } else {
+            reportError("unknown symbol \"" + key + "\"");
         }
-    }
+    });
     SyncManager::instance().addBeat(name, std::move(beat));
     return complete;
 }
@@ -330,30 +291,21 @@ bool ScriptLoader::readTriggers(const std::string& name) {
 
 bool ScriptLoader::readEvent(const std::string& name) {
     auto event = std::make_unique<Event>();
-    bool complete = false;
-    if (openBlock("Event must start with {", true)) {
-        Tokens tokens;
-        while (nextBlockLine(tokens, true)) {
-            const std::string& key = tokens[0];
-            if (key == "}") {
-                complete = true;
-                break;
-            }
-            if (!checkAssignment(tokens)) break;
-            if (key == "time" || key == "length") {
-                if (!requireTokens(tokens, 3)) continue;
-                int32_t value = 0;
-                if (!parseInt(tokens[2], value))
-                    reportError(key == "time" ? "cannot parse event time!" : "cannot parse event value!");
-                else if (key == "time")
-                    event->setTime(value);
-                else
-                    event->setLength(value);
-            } else {
-                reportError("unknown symbol \"" + key + "\"");
-            }
+    const bool complete = readKeyedBlock("Event must start with {", [&](const Tokens& tokens) {
+        const std::string& key = tokens[0];
+        if (key == "time" || key == "length") {
+            if (!requireTokens(tokens, 3)) return;
+            int32_t value = 0;
+            if (!parseInt(tokens[2], value))
+                reportError(key == "time" ? "cannot parse event time!" : "cannot parse event value!");
+            else if (key == "time")
+                event->setTime(value);
+            else
+                event->setLength(value);
+        } else {
+            reportError("unknown symbol \"" + key + "\"");
         }
-    }
+    });
     event->setName(name);
     SyncManager::instance().addEvent(name, std::move(event));
     return complete;

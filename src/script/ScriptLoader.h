@@ -5,6 +5,7 @@
 // Problems are logged with the line number; nothing stops the load.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,6 +62,11 @@ class ScriptLoader {
     // True when the line has at least `count` words; otherwise reports "missing value".
     bool requireTokens(const Tokens& tokens, size_t count);
     bool parseBoolToken(const std::string& token, bool& value);
+
+    // The loop of a keyed block (KEY = VALUE lines, lowered): opens it with `openMessage`,
+    // hands every key line to `onKey` and ends at "}" (true) or at a line without "="
+    // or the end of the script (false, reported).
+    bool readKeyedBlock(const std::string& openMessage, const std::function<void(const Tokens&)>& onKey);
 
     // Block readers; each returns true when its block ended with "}".
     bool readNamespace();
