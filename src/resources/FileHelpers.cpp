@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -163,10 +162,20 @@ bool readLines(const std::string& path, std::vector<std::string>& out, bool lowe
 }
 
 void splitWords(const std::string& text, std::vector<std::string>& out) {
-    std::istringstream in(text);
-    std::string word;
-    while (in >> word)
-        out.push_back(word);
+    // The white space of a formatted stream read in the classic locale, without the
+    // cost of a stream per line.
+    auto blank = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+    };
+    size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && blank(text[i]))
+            ++i;
+        const size_t start = i;
+        while (i < text.size() && !blank(text[i]))
+            ++i;
+        if (i > start) out.emplace_back(text, start, i - start);
+    }
 }
 
 bool writeLines(const std::string& path, const std::vector<std::string>& lines) {
