@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -136,12 +138,20 @@ TEST_F(DialogGL, ReturnConfirmsAndEscapeCancelsFromTheKeyboard) {
     for (const Case& c : {Case{"Return", true}, Case{"Escape", false}}) {
         StartupSettings settings = desktopSettings();
         const std::string command =
-            std::string("timeout 10 xdotool search --sync --name 'Orvi Velunor' windowfocus --sync key ") +
-            c.key + " 2>/dev/null";
-        std::thread answer([&] { std::system(command.c_str()); });
+            std::string("timeout 5 xdotool search --sync --name 'Orvi Velunor' windowfocus --sync key ") +
+            c.key + " >/dev/null 2>&1";
+        // Keep pressing until the dialog has answered, so one lost key cannot hang the test.
+        std::atomic<bool> done{false};
+        std::thread answer([&] {
+            for (int i = 0; i < 60 && !done; ++i) {
+                std::system(command.c_str());
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
+        });
         Source::setShownHook(nullptr);
         Source source("Orvi Velunor", TEST_SOURCE_DIR "/data");
         EXPECT_EQ(source.runDialog(settings, false), c.confirmed) << c.key;
+        done = true;
         answer.join();
         if (c.confirmed) {
             EXPECT_EQ(settings.selectedMode, 3);

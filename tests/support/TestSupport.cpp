@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 namespace testsupport {
 
 LogCapture::LogCapture() {
@@ -34,8 +36,11 @@ std::string writeFile(const std::string& path, const std::string& text) {
 }
 
 std::string scratchDir(const std::string& name) {
-    std::filesystem::path p = std::filesystem::current_path() / "scratch" / name;
-    std::filesystem::remove_all(p);
+    // ctest runs tests in parallel processes: each process gets its own directory.
+    std::filesystem::path p =
+        std::filesystem::current_path() / "scratch" / (name + "-" + std::to_string(::getpid()));
+    std::error_code error;
+    std::filesystem::remove_all(p, error);
     std::filesystem::create_directories(p);
     return p.string();
 }

@@ -27,7 +27,7 @@ class LogCapture {
 // Writes a file (creating its directories) and returns its path.
 std::string writeFile(const std::string& path, const std::string& text);
 
-// A fresh scratch directory under the test's working directory.
+// A fresh scratch directory of this process under the test's working directory.
 std::string scratchDir(const std::string& name);
 
 } // namespace testsupport
