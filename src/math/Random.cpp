@@ -14,7 +14,7 @@ std::mt19937& generator() {
 } // namespace
 
 void seedRandom(uint32_t value) {
-    generator().seed(value);
+    generator() = std::mt19937(value);
 }
 
 uint32_t randomUInt() {
