@@ -2,6 +2,7 @@
 
 #include "core/DemoSystem.h"
 #include "math/Color3.h"
+#include "resources/RenderStatistics.h"
 #include "sync/SyncManager.h"
 
 #include <GL/glew.h>
@@ -55,7 +56,8 @@ void runFrame(DemoContext& context, FrameResult& result) {
     debugLineList.clear();
     system.handleKeys(context);
     context.update();
-    // Render statistics are reset and the GUI input snapshot taken here once those exist.
+    resetRenderStatistics();
+    // The GUI input snapshot is taken here once the GUI exists.
 
     glClearColor(frameClearColour.r, frameClearColour.g, frameClearColour.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
