@@ -1,0 +1,67 @@
+#pragma once
+// A bitmap font: one page texture and the BMFont text description of its glyphs.
+// Measures strings and draws them as textured quads.
+
+#include "resources/Glyph.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace democore {
+
+// Alignment flags of Font::drawText: one horizontal and one vertical flag combined.
+enum TextAlign : uint8_t {
+    AlignLeft = 0x02,
+    AlignRight = 0x04,
+    AlignTop = 0x08,
+    AlignBottom = 0x10,
+    AlignHCenter = 0x20,
+    AlignVCenter = 0x40,
+};
+
+class Font {
+  public:
+    Font(std::string name, std::string textureName);
+
+    // Reads the lines of a BMFont text description (any case). Values are taken by
+    // their position on a line; short lines are read as far as they go.
+    void parse(const std::vector<std::string>& lines);
+
+    void setScale(float scale) { scale_ = scale; }
+    float getScale() const { return scale_; }
+    // base * scale: the height of one line of text.
+    float getHeight() const { return static_cast<float>(base_) * scale_; }
+    int base() const { return base_; }
+
+    // The glyph of a character code, or null.
+    const Glyph* getGlyph(int id) const;
+    // The glyph of a text byte: bytes above 127 never have one.
+    const Glyph* glyphForByte(char c) const;
+    // Extra advance between two characters, 0 when the pair is not kerned.
+    int kerning(int first, int second) const;
+    const std::map<int, Glyph>& glyphs() const { return glyphs_; }
+
+    // Width of the text at the font's scale, kerning included.
+    float stringWidth(const std::string& text) const;
+
+    // Draws the text with its line box's top-left corner at (x, y) after alignment.
+    // The alignment uses the font-scale width and height; `scale` only sizes the glyphs.
+    // With `ownProjection` the text is drawn in window pixels (origin top left) and the
+    // perspective projection is restored afterwards.
+    void drawText(float x, float y, const std::string& text, float scale = 1.0f,
+                  uint8_t flags = AlignLeft | AlignTop, bool ownProjection = true) const;
+
+    const std::string& name() const { return name_; }
+    const std::string& textureName() const { return textureName_; }
+
+  private:
+    int base_ = 0; // no common line: a line box of no height
+    float scale_ = 1.0f;
+    std::string name_;
+    std::string textureName_;
+    std::map<int, Glyph> glyphs_;
+};
+
+} // namespace democore
