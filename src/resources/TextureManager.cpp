@@ -1,10 +1,220 @@
 #include "resources/TextureManager.h"
 
+#include "core/DemoSystem.h"
+#include "core/Log.h"
+#include "resources/FBOManager.h"
+#include "resources/FileHelpers.h"
+#include "resources/RenderStatistics.h"
+
+#include <GL/glew.h>
+#include <GL/glu.h>
+#include <IL/il.h>
+
+#include <vector>
+
 namespace democore {
+
+namespace {
+
+// Square sizes that become a single-level texture when no mipmaps are asked for.
+bool singleLevelSize(const Image& image) {
+    if (image.width != image.height) return false;
+    switch (image.width) {
+    case 32:
+    case 64:
+    case 128:
+    case 256:
+    case 512:
+    case 1024:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// One DevIL image object per file. The library is initialised once per process; no
+// origin conversion is enabled, so rows arrive in the file's own order (top first).
+std::unique_ptr<Image> decode(const std::string& path) {
+    static const bool started = [] {
+        ilInit();
+        return true;
+    }();
+    (void)started;
+
+    ILuint handle = 0;
+    ilGenImages(1, &handle);
+    ilBindImage(handle);
+    const std::string real = resolvePath(path);
+    std::unique_ptr<Image> image;
+    if (ilLoadImage(real.c_str())) {
+        const ILint width = ilGetInteger(IL_IMAGE_WIDTH);
+        const ILint height = ilGetInteger(IL_IMAGE_HEIGHT);
+        if (width > 0 && height > 0) {
+            image = std::make_unique<Image>();
+            image->width = width;
+            image->height = height;
+            image->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4u);
+            // DevIL converts straight into our buffer: RGB sources get alpha 255.
+            if (ilCopyPixels(0, 0, 0, static_cast<ILuint>(width), static_cast<ILuint>(height), 1, IL_RGBA,
+                             IL_UNSIGNED_BYTE, image->pixels.data()) == 0)
+                image.reset();
+        }
+    }
+    ilDeleteImages(1, &handle);
+    // A failed load leaves its error queued; drain it so it cannot confuse later calls.
+    while (ilGetError() != IL_NO_ERROR) {
+    }
+    if (!image) logMessage("loading image " + path + " failed!");
+    return image;
+}
+
+} // namespace
 
 TextureManager& TextureManager::instance() {
     static TextureManager* manager = new TextureManager();
     return *manager;
+}
+
+TextureManager::TextureManager() {
+    boundNames_.fill(kNoTexture);
+}
+
+TextureManager::~TextureManager() = default;
+
+void TextureManager::init() {
+    logMessage("starting up FBO manager");
+    fbo_ = std::make_unique<FBOManager>();
+    fbo_->init();
+    boundNames_.fill(kNoTexture);
+}
+
+std::unique_ptr<Image> TextureManager::loadJPG(const std::string& path) {
+    return decode(path);
+}
+
+std::unique_ptr<Image> TextureManager::loadPNG(const std::string& path) {
+    return decode(path);
+}
+
+void TextureManager::loadImages(const std::string& directory) {
+    DemoSystem& system = DemoSystem::instance();
+    std::vector<std::string> names;
+    listDirectory(directory, names, true);
+    // One step for decoding and one for uploading each file.
+    system.addLoadingTotal(2 * static_cast<int32_t>(names.size()));
+    for (const std::string& name : names) {
+        const std::string path = directory + name;
+        const std::string extension = name.size() >= 3 ? name.substr(name.size() - 3) : std::string();
+        if (extension == "jpg" || extension == "png") {
+            std::unique_ptr<Image> image = extension == "jpg" ? loadJPG(path) : loadPNG(path);
+            if (image) setImage(name, std::move(image));
+            system.advanceLoading(1);
+        } else {
+            logMessage("non-image file " + name + " found in graphics directory!");
+        }
+        system.drawLoadingBar();
+    }
+}
+
+void TextureManager::createTexture(const Image& image, const TextureSettings& settings, Texture& texture) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Rows go to GL unchanged and tightly packed.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    const bool mipmapped = settings.mipmap || !singleLevelSize(image);
+    if (!mipmapped) {
+        const GLint filter = settings.filter ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        glTexImage2D(GL_TEXTURE_2D, 0, 4, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image.hasPixels() ? image.pixels.data() : nullptr);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, 4, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                          image.pixels.data());
+    }
+    texture.settings = settings;
+    texture.glName = name;
+    texture.mipmapped = mipmapped;
+    texture.used = false;
+}
+
+void TextureManager::uploadTextures() {
+    logMessage("uploading textures to OpenGL");
+    setTextureSettings(kNoTexture, TextureSettings{});
+    glEnable(GL_TEXTURE_2D);
+    DemoSystem& system = DemoSystem::instance();
+    int count = 0;
+    uint64_t bytes = 0;
+    for (auto& [name, image] : images_) {
+        auto settings = settings_.find(name);
+        if (settings == settings_.end()) settings = settings_.emplace(name, TextureSettings{}).first;
+        // An incomplete render-target definition leaves a 0 x 0 image; a second upload
+        // finds released pixels. Neither can become a texture.
+        const bool uploadable = image->width > 0 && image->height > 0 && image->hasPixels();
+        if (settings->second.upload && uploadable) {
+            Texture& texture = textures_[name];
+            createTexture(*image, settings->second, texture);
+            ++count;
+            bytes += static_cast<uint64_t>(image->width) * static_cast<uint64_t>(image->height) * 4u;
+        }
+        if (!settings->second.retain) image->releasePixels();
+        system.advanceLoading(1);
+        system.drawLoadingBar();
+    }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    logMessage("uploaded " + std::to_string(count) +
+               " textures, total video memory usage: " + std::to_string(bytes / 1000) + "k");
+}
+
+void TextureManager::bindTexture(const std::string& name, uint32_t unit) {
+    const int64_t index = static_cast<int64_t>(unit) - static_cast<int64_t>(GL_TEXTURE0);
+    if (index < 0 || index >= kTextureUnits) {
+        logMessage("trying to bind texture " + name + " to an invalid texture unit << " +
+                   std::to_string(index) + "!");
+        return;
+    }
+    auto it = textures_.find(name);
+    if (it == textures_.end()) {
+        logMessage("trying to bind texture " + name + " that does not exist!");
+        return;
+    }
+    Texture& texture = it->second;
+    glActiveTexture(unit);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture.glName);
+    // resetTextureUnits leaves linear filtering and repeat on whatever was bound; give
+    // the texture back the parameters it was created with (GL skips unchanged values).
+    const GLint filter = texture.settings.filter ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    texture.mipmapped ? GL_LINEAR_MIPMAP_LINEAR : filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, texture.mipmapped ? GL_LINEAR : filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    texture.used = true;
+    boundNames_[static_cast<size_t>(index)] = name;
+    renderStatistics().texturesBound += 1;
+}
+
+void TextureManager::resetTextureUnits() {
+    for (int i = kTextureUnits - 1; i >= 0; --i) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        glDisable(GL_TEXTURE_2D);
+    }
+}
+
+const std::string& TextureManager::boundName(int index) const {
+    static const std::string none = kNoTexture;
+    return index >= 0 && index < kTextureUnits ? boundNames_[static_cast<size_t>(index)] : none;
 }
 
 Image* TextureManager::getImage(const std::string& name) const {
@@ -17,6 +227,11 @@ void TextureManager::setImage(const std::string& name, std::unique_ptr<Image> im
     images_[name] = std::move(image);
 }
 
+const Texture* TextureManager::getTexture(const std::string& name) const {
+    auto it = textures_.find(name);
+    return it == textures_.end() ? nullptr : &it->second;
+}
+
 void TextureManager::setTextureSettings(const std::string& name, const TextureSettings& settings) {
     settings_[name] = settings;
 }
@@ -26,9 +241,47 @@ const TextureSettings* TextureManager::getTextureSettings(const std::string& nam
     return it == settings_.end() ? nullptr : &it->second;
 }
 
+void TextureManager::bindTextureFBO(const std::string& name) {
+    const Image* image = getImage(name);
+    if (!image) {
+        logMessage("TextureManager::bindTextureFBO - can't find image " + name);
+        return;
+    }
+    const Texture* texture = getTexture(name);
+    if (!texture) {
+        logMessage("TextureManager::bindTextureFBO - can't find texture " + name);
+        return;
+    }
+    if (!fbo_ || image->width != image->height || !FBOManager::hasSize(image->width)) {
+        logMessage("Trying to bind texture " + name + " to a FBO but there is no suitable FBO available!");
+        return;
+    }
+    fbo_->bindTextureFBO(image->width, texture->glName);
+}
+
+void TextureManager::bindDepthTextureFBO() {
+    if (fbo_) fbo_->bindDepthTextureFBO1024();
+}
+
+void TextureManager::unbindFBO() {
+    if (fbo_) fbo_->unbindFBO();
+}
+
+void TextureManager::dumpUnusedImages() {
+    logMessage("");
+    logMessage("TextureManager::dumpUnusedImages()");
+    logMessage("-------------------");
+    for (const auto& [name, texture] : textures_)
+        if (!texture.used) logMessage("  unused texture: " + name);
+    logMessage("");
+}
+
 void TextureManager::clear() {
     images_.clear();
     settings_.clear();
+    textures_.clear();
+    boundNames_.fill(kNoTexture);
+    fbo_.reset();
 }
 
 } // namespace democore

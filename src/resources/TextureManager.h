@@ -1,10 +1,12 @@
 #pragma once
-// The registry of pictures and their texture settings, keyed by lower-case file name
+// The registry of pictures and their OpenGL textures, keyed by lower-case file name
 // (render targets by their script name). Images and settings may be registered at any
-// time before the upload; registering a name again replaces its entry.
+// time before the upload; registering a name again replaces its entry. Everything that
+// touches GL runs on the thread that owns the context.
 
 #include "resources/Image.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -12,12 +14,15 @@
 
 namespace democore {
 
+class FBOManager;
+
 // GL constants the settings translate to (kept as plain values so this header needs
 // no GL headers).
 constexpr int32_t kGLNearest = 0x2600;
 constexpr int32_t kGLLinear = 0x2601;
 constexpr int32_t kGLClamp = 0x2900;
 constexpr int32_t kGLRepeat = 0x2901;
+constexpr uint32_t kGLTexture0 = 0x84C0; // GL_TEXTURE0
 
 struct TextureSettings {
     bool upload = true;  // create a GL texture at upload time
@@ -31,13 +36,50 @@ struct TextureSettings {
     bool operator==(const TextureSettings&) const = default;
 };
 
+// One OpenGL texture object made from a registered image.
+struct Texture {
+    static constexpr uint32_t kNoName = 0xFFFFFFFFu;
+    TextureSettings settings; // as it was created with
+    uint32_t glName = kNoName;
+    bool mipmapped = false; // built as a mipmap chain
+    bool used = false;      // bound through bindTexture at least once
+};
+
+// The directory every picture is loaded from.
+inline constexpr const char* kGraphicsDirectory = "data/graphics/";
+// The bound name of a texture unit nothing has been bound to.
+inline constexpr const char* kNoTexture = "no texture";
+
 class TextureManager {
   public:
+    static constexpr int kTextureUnits = 8;
+
     static TextureManager& instance();
+
+    // Once after the window exists: logs "starting up FBO manager" and starts the
+    // framebuffer objects.
+    void init();
+    // Decodes every .jpg and .png of the directory (lower-case names, files opened by
+    // their real name) and advances the loading bar.
+    void loadImages(const std::string& directory = kGraphicsDirectory);
+    // Makes a texture of every registered image by its settings; logs the count and
+    // the level-0 memory. Pixels are released afterwards unless retained.
+    void uploadTextures();
+
+    // Binds the texture of that name to `unit` (GL_TEXTURE0 .. GL_TEXTURE7) and marks
+    // it used. Unknown names and units are logged and change nothing.
+    void bindTexture(const std::string& name, uint32_t unit);
+    // Every unit, 7 down to 0: linear filter, repeat wrap, texturing off; unit 0 stays
+    // active.
+    void resetTextureUnits();
+    // The name last bound to unit index 0..7 ("no texture" at start).
+    const std::string& boundName(int index) const;
 
     // The image of that name, or null (silently: callers check for existing names).
     Image* getImage(const std::string& name) const;
     void setImage(const std::string& name, std::unique_ptr<Image> image);
+    // The texture of that name, or null.
+    const Texture* getTexture(const std::string& name) const;
 
     // The record stays at one address while the name is registered; a second
     // registration overwrites it in place.
@@ -45,16 +87,40 @@ class TextureManager {
     // The settings of that name, or null.
     const TextureSettings* getTextureSettings(const std::string& name) const;
 
+    // Render into the named texture through the framebuffer object of its size, into
+    // the depth target, or back into the window.
+    void bindTextureFBO(const std::string& name);
+    void bindDepthTextureFBO();
+    void unbindFBO();
+    FBOManager* fboManager() { return fbo_.get(); }
+
+    // Lists every texture never bound through bindTexture.
+    void dumpUnusedImages();
+
+    // Decoders: 8-bit RGBA rows in the file's own order (top row first), or null with
+    // "loading image <path> failed!" logged. `path` is logged as given and opened by
+    // its real name on disk.
+    static std::unique_ptr<Image> loadJPG(const std::string& path);
+    static std::unique_ptr<Image> loadPNG(const std::string& path);
+
     const std::map<std::string, std::unique_ptr<Image>>& images() const { return images_; }
     const std::map<std::string, TextureSettings>& settings() const { return settings_; }
+    const std::map<std::string, Texture>& textures() const { return textures_; }
 
-    // Forgets every image and setting (tests and tools).
+    // Forgets every image, setting, texture and the framebuffer objects without GL
+    // calls (tests and tools: the context they belonged to may be gone).
     void clear();
 
   private:
-    TextureManager() = default;
+    TextureManager();
+    ~TextureManager();
+    void createTexture(const Image& image, const TextureSettings& settings, Texture& texture);
+
     std::map<std::string, std::unique_ptr<Image>> images_;
     std::map<std::string, TextureSettings> settings_;
+    std::map<std::string, Texture> textures_;
+    std::array<std::string, kTextureUnits> boundNames_;
+    std::unique_ptr<FBOManager> fbo_;
 };
 
 } // namespace democore
