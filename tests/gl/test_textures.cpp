@@ -1,0 +1,259 @@
+// Pictures decoded from the graphics directory, their textures, binding and the
+// shutdown listing, in a real GL context.
+
+#include "TestSupport.h"
+#include "core/DemoSystem.h"
+#include "render/Drawing.h"
+#include "resources/RenderStatistics.h"
+#include "resources/TextureManager.h"
+
+#include <GL/glew.h>
+#include <IL/il.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+
+using namespace democore;
+
+namespace {
+
+using Rgb = std::array<unsigned char, 3>;
+constexpr Rgb kRed{255, 0, 0};
+constexpr Rgb kBlue{0, 0, 255};
+
+// A picture file whose upper half rows are `top` and lower half `bottom`.
+void savePicture(const std::string& path, int width, int height, ILenum type, Rgb top, Rgb bottom) {
+    ilInit();
+    std::vector<unsigned char> rgb;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            rgb.insert(rgb.end(), (y < height / 2 ? top : bottom).begin(),
+                       (y < height / 2 ? top : bottom).end());
+    ILuint image = 0;
+    ilGenImages(1, &image);
+    ilBindImage(image);
+    ilTexImage(width, height, 1, 3, IL_RGB, IL_UNSIGNED_BYTE, rgb.data());
+    ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT); // data row 0 is the file's top row
+    ilEnable(IL_FILE_OVERWRITE);
+    ASSERT_TRUE(ilSave(type, path.c_str())) << path;
+    ilDeleteImages(1, &image);
+}
+
+std::array<unsigned char, 4> backPixel(int x, int y) {
+    std::array<unsigned char, 4> p{};
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+    return p;
+}
+
+class TexturesGL : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        DemoSystem::instance().resetForTests();
+        TextureManager::instance().clear();
+        resetRenderStatistics();
+        StartupSettings s;
+        s.modes = {DisplayMode{1024, 768, 32, 0}};
+        s.confirmed = true;
+        ASSERT_TRUE(DemoSystem::instance().startup(s));
+        log.clear();
+    }
+    void TearDown() override {
+        TextureManager::instance().clear();
+        DemoSystem::instance().resetForTests();
+    }
+    void addBlank(const std::string& name, int width, int height, const TextureSettings& settings = {}) {
+        textures.setImage(name, createBlankImage(width, height));
+        textures.setTextureSettings(name, settings);
+    }
+    TextureManager& textures = TextureManager::instance();
+    testsupport::LogCapture log;
+};
+
+TEST_F(TexturesGL, LoadImagesDecodesPicturesAndSkipsWhatItCannotRead) {
+    const std::string dir = testsupport::scratchDir("graphics") + "/";
+    savePicture(dir + "PHOTO.JPG", 64, 32, IL_JPG, kRed, kRed);
+    savePicture(dir + "top.png", 4, 2, IL_PNG, kRed, kBlue);
+    testsupport::writeFile(dir + "corrupt.jpg", std::string(300, '\x5a'));
+    testsupport::writeFile(dir + "empty.png", "");
+    for (const char* other : {"picture.bmp", "picture.jpeg", "ab"})
+        testsupport::writeFile(dir + other, "x");
+    std::filesystem::create_directories(dir + "folder.png");
+
+    textures.loadImages(dir);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "non-image file ab found in graphics directory!",
+                             "loading image " + dir + "corrupt.jpg failed!",
+                             "loading image " + dir + "empty.png failed!",
+                             "non-image file picture.bmp found in graphics directory!",
+                             "non-image file picture.jpeg found in graphics directory!",
+                         }));
+    std::vector<std::string> names;
+    for (const auto& [name, image] : textures.images())
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"photo.jpg", "top.png"}));
+    // Two steps per listed file; one taken per decoded or failed picture.
+    EXPECT_EQ(DemoSystem::instance().loadingTotal(), 14);
+    EXPECT_EQ(DemoSystem::instance().loadingDone(), 4);
+
+    const Image* photo = textures.getImage("photo.jpg");
+    EXPECT_EQ(photo->width, 64);
+    EXPECT_EQ(photo->height, 32);
+    EXPECT_GT(photo->pixels[0], 200);
+    EXPECT_EQ(photo->pixels[3], 255); // JPEG has no alpha: opaque
+    // Rows in file order: the top row first.
+    const Image* top = textures.getImage("top.png");
+    EXPECT_EQ(std::vector<unsigned char>(top->pixels.begin(), top->pixels.begin() + 4),
+              (std::vector<unsigned char>{255, 0, 0, 255}));
+    EXPECT_EQ(std::vector<unsigned char>(top->pixels.end() - 4, top->pixels.end()),
+              (std::vector<unsigned char>{0, 0, 255, 255}));
+
+    // The top row sits at t = 0, so a full-screen quad shows it at the bottom.
+    textures.uploadTextures();
+    glClear(GL_COLOR_BUFFER_BIT);
+    glColor3f(1, 1, 1);
+    drawTextureFullscreen("top.png");
+    EXPECT_EQ(backPixel(512, 10)[0], 255);
+    EXPECT_EQ(backPixel(512, 758)[2], 255);
+    textures.bindTexture("photo.jpg", GL_TEXTURE1);
+    EXPECT_EQ(textures.boundName(1), "photo.jpg");
+}
+
+TEST_F(TexturesGL, SquareSizesUpToAThousandGetOneLevelEverythingElseAMipmapChain) {
+    TextureSettings mipmap;
+    mipmap.mipmap = true;
+    TextureSettings nearest;
+    nearest.filter = false;
+    const struct {
+        const char* name;
+        int width, height;
+        TextureSettings settings;
+        GLint minFilter;
+    } cases[] = {
+        {"square256", 256, 256, {}, GL_LINEAR},
+        {"nearest32", 32, 32, nearest, GL_NEAREST},
+        {"mipmapped256", 256, 256, mipmap, GL_LINEAR_MIPMAP_LINEAR},
+        {"square2048", 2048, 2048, {}, GL_LINEAR_MIPMAP_LINEAR},
+        {"wide512x256", 512, 256, {}, GL_LINEAR_MIPMAP_LINEAR},
+        {"odd300", 300, 300, {}, GL_LINEAR_MIPMAP_LINEAR},
+    };
+    for (const auto& c : cases)
+        addBlank(c.name, c.width, c.height, c.settings);
+    textures.uploadTextures();
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Texture* texture = textures.getTexture(c.name);
+        ASSERT_NE(texture, nullptr);
+        EXPECT_FALSE(texture->used);
+        glBindTexture(GL_TEXTURE_2D, texture->glName);
+        GLint minFilter = 0, wrap = 0, level1 = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &level1);
+        EXPECT_EQ(minFilter, c.minFilter);
+        EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
+        EXPECT_EQ(level1 > 0, c.minFilter == GL_LINEAR_MIPMAP_LINEAR) << "level 1 width " << level1;
+        // Only the size stays in memory.
+        EXPECT_FALSE(textures.getImage(c.name)->hasPixels());
+        EXPECT_EQ(textures.getImage(c.name)->width, c.width);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TexturesGL, UploadCountsLevelZeroMemoryOfWhatItUploads) {
+    textures.uploadTextures();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"uploading textures to OpenGL",
+                                                   "uploaded 0 textures, total video memory usage: 0k"}));
+    ASSERT_NE(textures.getTextureSettings(kNoTexture), nullptr);
+
+    textures.clear();
+    log.clear();
+    TextureSettings kept;
+    kept.upload = false;
+    kept.retain = true;
+    addBlank("big", 1024, 1024);
+    addBlank("medium", 512, 512);
+    addBlank("cpuonly", 64, 64, kept);
+    textures.setImage("incomplete", std::make_unique<Image>()); // a render target left 0 x 0
+    textures.uploadTextures();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"uploading textures to OpenGL",
+                                                   "uploaded 2 textures, total video memory usage: 5242k"}));
+    EXPECT_EQ(textures.getTexture("cpuonly"), nullptr);
+    EXPECT_TRUE(textures.getImage("cpuonly")->hasPixels());
+    EXPECT_EQ(textures.getTexture("incomplete"), nullptr);
+    EXPECT_NE(textures.getTextureSettings("big"), nullptr);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TexturesGL, BindTextureChecksUnitAndNameAndCountsBinds) {
+    addBlank("a.png", 64, 64);
+    TextureSettings hidden;
+    hidden.upload = false;
+    addBlank("hidden.png", 64, 64, hidden);
+    textures.uploadTextures();
+    log.clear();
+
+    const struct {
+        const char* name;
+        GLenum unit;
+        const char* message; // empty: bound
+    } cases[] = {
+        {"a.png", GL_TEXTURE3, ""},
+        {"a.png", GL_TEXTURE0 + 8, "trying to bind texture a.png to an invalid texture unit << 8!"},
+        {"a.png", GL_TEXTURE0 - 1, "trying to bind texture a.png to an invalid texture unit << -1!"},
+        {"missing.png", GL_TEXTURE0, "trying to bind texture missing.png that does not exist!"},
+        {"hidden.png", GL_TEXTURE0, "trying to bind texture hidden.png that does not exist!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        log.clear();
+        resetRenderStatistics();
+        textures.bindTexture(c.name, c.unit);
+        const bool bound = c.message[0] == '\0';
+        EXPECT_EQ(log.lines, bound ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+        EXPECT_EQ(renderStatistics().texturesBound, bound ? 1 : 0);
+    }
+    EXPECT_EQ(textures.boundName(3), "a.png");
+    EXPECT_EQ(textures.boundName(0), kNoTexture);
+    GLint active = 0, binding = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &binding);
+    EXPECT_EQ(active, GL_TEXTURE3);
+    EXPECT_EQ(static_cast<GLuint>(binding), textures.getTexture("a.png")->glName);
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+
+    // Reset: every unit off, unit 0 active, the bound names kept; the texture left
+    // on unit 3 repeats until it is bound again.
+    textures.resetTextureUnits();
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE0);
+    glActiveTexture(GL_TEXTURE3);
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    GLint wrap = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    EXPECT_EQ(wrap, GL_REPEAT);
+    EXPECT_EQ(textures.boundName(3), "a.png");
+    textures.bindTexture("a.png", GL_TEXTURE3);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+    EXPECT_EQ(wrap, GL_CLAMP_TO_EDGE);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+TEST_F(TexturesGL, DumpListsTexturesNeverBoundIncludingRenderTargets) {
+    textures.init();
+    for (const char* name : {"bound.png", "never.png", "target"})
+        addBlank(name, 64, 64);
+    textures.uploadTextures();
+    textures.bindTexture("bound.png", GL_TEXTURE0);
+    textures.bindTextureFBO("target"); // rendering into it is no use
+    textures.unbindFBO();
+    log.clear();
+    textures.dumpUnusedImages();
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"", "TextureManager::dumpUnusedImages()", "-------------------",
+                                        "  unused texture: never.png", "  unused texture: target", ""}));
+}
+
+} // namespace
