@@ -256,15 +256,15 @@ void pluckNote(Stereo& out, double start, double midi, double gain, float pan, d
 }
 
 void kick(Stereo& out, double start, double gain) {
-    const size_t s0 = toSample(start), n = toSample(0.45);
+    const size_t s0 = toSample(start), n = toSample(0.38);
     double phase = 0;
     for (size_t i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / kRate;
         const double hz = 48.0 + 110.0 * std::exp(-t / 0.035);
         phase += hz / kRate;
         const double attack = std::min(1.0, t / 0.001);
-        const double tail = t > 0.4 ? std::cos(0.5 * kPi * (t - 0.4) / 0.05) : 1.0;
-        const double env = std::exp(-t / 0.16) * attack * tail;
+        const double tail = t > 0.32 ? std::cos(0.5 * kPi * (t - 0.32) / 0.06) : 1.0;
+        const double env = std::exp(-t / 0.12) * attack * tail;
         const double click = std::exp(-t / 0.004) * attack * 0.25;
         out.add(s0 + i, static_cast<float>((std::sin(2 * kPi * phase) + click) * env * gain), 0.0f);
     }
