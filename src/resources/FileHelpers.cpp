@@ -120,7 +120,7 @@ void listDirectory(const std::string& pattern, std::vector<std::string>& out, bo
     const std::string full = forwardSlashes(appendStar ? pattern + "*" : pattern);
     const size_t slash = full.rfind('/');
     std::string dir = slash == std::string::npos ? std::string(".") : full.substr(0, slash);
-    if (dir.empty()) dir = "/";
+    if (dir.empty()) dir.assign(1, '/'); // (assigning the literal trips a GCC 12 -Wrestrict false alarm)
     const std::string glob = slash == std::string::npos ? full : full.substr(slash + 1);
     if (glob.empty()) return; // a bare directory name matches no file
 
