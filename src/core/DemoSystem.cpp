@@ -4,6 +4,8 @@
 #include "core/Log.h"
 #include "platform/KeyCodes.h"
 #include "platform/SystemTicks.h"
+#include "sync/MusicStream.h"
+#include "sync/Sound.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
@@ -35,7 +37,7 @@ void DemoSystem::init() {
 
 void DemoSystem::resetForTests() {
     if (window_) window_->kill();
-    music_ = nullptr;
+    releaseMusic();
     songName_.clear();
     jumpTime_ = 0;
     developerMode_ = true;
@@ -72,15 +74,28 @@ bool DemoSystem::startup(const StartupSettings& settings) {
     return true;
 }
 
-bool DemoSystem::loadMusic(const std::string& /*path*/) {
+bool DemoSystem::loadMusic(const std::string& path) {
     unmuted_ = true;
-    // The music stream is created and loaded here once the audio layer exists; until
-    // then the clock runs freely on the system ticks.
+    audioInstance_ = Sound::create();
+    audioInstance_->init();
+    music_ = new MusicStream();
+    music_->load(path);
+    Sound::setAudioOn(soundEnabled_ && soundAllowed_);
+    setVolume(music_, 1.0f);
     return true;
 }
 
 void DemoSystem::releaseMusic() {
-    music_ = nullptr;
+    if (music_) {
+        music_->pause();
+        music_->release();
+        delete music_;
+        music_ = nullptr;
+    }
+    if (audioInstance_) {
+        audioInstance_->close();
+        audioInstance_ = nullptr;
+    }
 }
 
 bool DemoSystem::killWindow() {
@@ -88,8 +103,10 @@ bool DemoSystem::killWindow() {
 }
 
 void DemoSystem::updateClock() {
-    // No music: position and length 0, so the clock is never corrected.
-    timer_->sync(0, 0);
+    // Without music, position and length are 0: the clock is never corrected.
+    const int32_t position = music_ ? static_cast<int32_t>(music_->position()) : 0;
+    const int32_t length = music_ ? static_cast<int32_t>(music_->length()) : 0;
+    timer_->sync(position, length);
     const int32_t t = timer_->time();
     int32_t d = t - fpsLastTime_;
     if (d < 0) d = -d;
@@ -125,27 +142,34 @@ void DemoSystem::swapBuffers() {
 }
 
 void DemoSystem::startClock() {
+    if (music_) music_->play();
     timer_->start();
 }
 
 void DemoSystem::setPaused(bool paused) {
+    if (music_) music_->setPaused(paused);
     timer_->setPaused(paused);
 }
 
 void DemoSystem::seekRelative(int32_t delta) {
+    if (music_) music_->seekRelative(delta);
     timer_->seekRelative(delta);
 }
 
 void DemoSystem::jumpToJumpTime() {
+    if (music_) music_->setPosition(jumpTime_);
     timer_->setTime(jumpTime_);
 }
 
 void DemoSystem::toggleMute() {
     unmuted_ = !unmuted_;
+    setVolume(music_, unmuted_ ? 1.0f : 0.0f);
 }
 
 void DemoSystem::setSoundEnabled(bool enabled) {
     soundEnabled_ = enabled && soundAllowed_;
+    // The audio-on switch was fixed at load time; this only restores full volume.
+    if (audioInstance_) setVolume(music_, 1.0f);
 }
 
 void DemoSystem::setOrtho(int width, int height) {

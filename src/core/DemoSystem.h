@@ -16,6 +16,7 @@ namespace democore {
 
 class DemoContext;
 class MusicStream;
+class Sound;
 
 class DemoSystem {
   public:
@@ -26,7 +27,10 @@ class DemoSystem {
     // Window, GL state, extension loader and drawing scales. False when the window
     // could not be made.
     bool startup(const StartupSettings& settings);
+    // Creates the audio system and the music stream and loads the file (a missing file
+    // leaves the music silent and the clock free-running). Always true.
     bool loadMusic(const std::string& path);
+    // Pauses and releases the music, then closes the audio system.
     void releaseMusic();
     bool killWindow();
 
@@ -85,6 +89,7 @@ class DemoSystem {
     GLWindow& window() { return *window_; }
     Projection& projection() { return *projection_; }
     DemoTimer& timer() { return *timer_; }
+    MusicStream* music() { return music_; }
 
     // Seams: the tick source behind every clock, and who answers the start-up dialog.
     void setTickSource(TickSource* ticks);
@@ -102,7 +107,8 @@ class DemoSystem {
     std::unique_ptr<GLWindow> window_;
     std::unique_ptr<Projection> projection_;
     std::unique_ptr<DemoTimer> timer_;
-    MusicStream* music_ = nullptr; // arrives with the audio layer
+    MusicStream* music_ = nullptr; // owned; null before loadMusic and after releaseMusic
+    Sound* audioInstance_ = nullptr;
     TickSource* ticks_;
     SettingsSource* settingsSource_ = nullptr;
 

@@ -1,0 +1,127 @@
+#include "sync/MusicStream.h"
+
+#include "core/Log.h"
+#include "sync/Sound.h"
+
+#include <algorithm>
+#include <fstream>
+
+namespace democore {
+
+MusicStream::~MusicStream() {
+    release();
+}
+
+bool MusicStream::load(const std::string& path) {
+    fileData_.clear();
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        logMessage("Cannot load sound stream " + path);
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size < 0) {
+        logMessage("Cannot load sound stream " + path);
+        return false;
+    }
+    fileData_.resize(static_cast<size_t>(size));
+    in.read(fileData_.data(), size);
+    fileData_.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+
+    AudioSystem* system = Sound::system();
+    if (!system || fileData_.empty()) return false;
+    AudioCreateSoundExInfo info;
+    info.cbsize = 76;
+    info.length = static_cast<unsigned int>(fileData_.size());
+    AudioSound* sound = nullptr;
+    if (system->createSound(fileData_.data(), AUDIO_2D | AUDIO_SOFTWARE | AUDIO_OPENMEMORY, &info, &sound) !=
+            AUDIO_OK ||
+        !sound)
+        return false;
+    sound_ = sound;
+    unsigned int ms = 0;
+    sound_->getLength(&ms, AUDIO_TIMEUNIT_MS);
+    length_ = ms;
+    return true;
+}
+
+void MusicStream::release() {
+    if (sound_) sound_->release(); // stops the channel that plays it
+    sound_ = nullptr;
+    fileData_.clear();
+    fileData_.shrink_to_fit();
+    channel_ = AudioChannel();
+    playing_ = false;
+}
+
+void MusicStream::play() {
+    AudioSystem* system = Sound::system();
+    if (!system || !sound_) return;
+    // Playing again restarts the music instead of layering a second copy over it.
+    if (!channel_.isNull()) channel_.stop();
+    AudioChannel channel;
+    if (system->playSound(AUDIO_CHANNEL_FREE, sound_, false, &channel) != AUDIO_OK || channel.isNull())
+        return;
+    channel_ = channel;
+    channel_.setVolume(volume_);
+    channel_.setPaused(false);
+    playing_ = true;
+}
+
+void MusicStream::setPaused(bool paused) {
+    if (hasChannel()) channel_.setPaused(paused);
+}
+
+uint32_t MusicStream::position() {
+    if (!hasChannel()) return 0;
+    unsigned int ms = 0;
+    channel_.getPosition(&ms, AUDIO_TIMEUNIT_MS);
+    return ms;
+}
+
+void MusicStream::setPosition(int32_t ms) {
+    if (hasChannel()) channel_.setPosition(static_cast<unsigned int>(std::max(ms, 0)), AUDIO_TIMEUNIT_MS);
+}
+
+void MusicStream::seekRelative(int32_t delta) {
+    int64_t p = static_cast<int64_t>(position()) + delta;
+    if (p < 0) p = 0;
+    if (p < static_cast<int64_t>(length_)) setPosition(static_cast<int32_t>(p));
+}
+
+void MusicStream::spectrum(float* values, int count) {
+    if (!values || count < 1) return;
+    std::fill(values, values + count, 0.0f);
+    if (hasChannel())
+        channel_.getSpectrum(values, std::min(count, kAudioSpectrumSize), 0, AUDIO_DSP_FFT_WINDOW_RECT);
+    values[count - 1] = 0.0f;
+}
+
+void MusicStream::waveData(float* values, int count) {
+    if (!values || count < 1) return;
+    std::fill(values, values + count, 0.0f);
+    if (hasChannel()) channel_.getWaveData(values, std::min(count, kAudioMaxWaveData), 0);
+    values[count - 1] = 0.0f;
+}
+
+float MusicStream::spectrumSum(int count) {
+    if (!hasChannel()) return 0.0f;
+    float values[kAudioSpectrumSize] = {};
+    channel_.getSpectrum(values, kAudioSpectrumSize, 0, AUDIO_DSP_FFT_WINDOW_RECT);
+    if (count > 510) count = 511;
+    float sum = 0.0f;
+    for (int i = 0; i < count; ++i)
+        sum += values[i];
+    return sum;
+}
+
+void setVolume(MusicStream* stream, float v) {
+    if (!stream) return;
+    const float applied = Sound::isAudioOn() ? v : 0.0f;
+    stream->volume_ = applied;
+    if (!stream->channel_.isNull()) stream->channel_.setVolume(applied);
+}
+
+} // namespace democore

@@ -1,0 +1,63 @@
+#pragma once
+// The music: the whole file in memory, decoded by the audio system of Sound, and the
+// channel that plays it. Positions, lengths and seeks are in milliseconds.
+
+#include "platform/AudioSystem.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace democore {
+
+class MusicStream {
+  public:
+    MusicStream() = default;
+    ~MusicStream();
+    MusicStream(const MusicStream&) = delete;
+    MusicStream& operator=(const MusicStream&) = delete;
+
+    // Reads the whole file and makes the sound. Logs "Cannot load sound stream " + path
+    // when the file cannot be opened; a file the decoder rejects is false without a line.
+    bool load(const std::string& path);
+    // Frees the sound (stopping its channel) and the file bytes.
+    void release();
+
+    void play();
+    void setPaused(bool paused);
+    void pause() { setPaused(true); }
+    // 0 without a channel.
+    uint32_t position();
+    uint32_t length() const { return length_; }
+    void setPosition(int32_t ms);
+    // Moves by delta ms; below 0 goes to 0; at or past the end nothing moves.
+    void seekRelative(int32_t delta);
+
+    // count entries of the playing channel's spectrum (rectangular window) or wave
+    // data; the last entry is always 0. Zeros without a playing channel.
+    void spectrum(float* values, int count);
+    void waveData(float* values, int count);
+    // Sum of the first count (at most 511) entries of a 512-entry spectrum.
+    float spectrumSum(int count);
+
+    bool isPlaying() const { return playing_; }
+    float volume() const { return volume_; }
+    bool isLoaded() const { return sound_ != nullptr; }
+
+  private:
+    friend void setVolume(MusicStream* stream, float v);
+    bool hasChannel() const { return playing_ && !channel_.isNull(); }
+
+    bool playing_ = false;
+    AudioSound* sound_ = nullptr;
+    float volume_ = 1.0f;
+    std::vector<char> fileData_;
+    uint32_t length_ = 0;
+    AudioChannel channel_;
+};
+
+// The volume after the audio-on switch (v when audio is on, else 0), kept in the stream
+// and set on its channel when there is one. Nothing happens without a stream.
+void setVolume(MusicStream* stream, float v);
+
+} // namespace democore

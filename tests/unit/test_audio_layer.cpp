@@ -1,0 +1,367 @@
+// The audio layer: decoding from memory, the shared output device (SDL's disk driver
+// shows what was played), the silent wall-clock output, channel handles, spectrum and
+// wave data, and the test seams of init.
+
+#include "TestSupport.h"
+#include "platform/AudioSystem.h"
+#include "test_audio_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+using namespace democore;
+using namespace audiotest;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+// A started system that is released at the end of the test.
+struct System {
+    AudioSystem* system = nullptr;
+    System() {
+        EXPECT_EQ(audioSystemCreate(&system), AUDIO_OK);
+        EXPECT_EQ(system->init(100, AUDIO_INIT_NORMAL, nullptr), AUDIO_OK);
+    }
+    ~System() { system->release(); }
+    AudioSound* load(const std::string& path, AudioResult* result = nullptr) {
+        const std::vector<char> bytes = readBytes(path);
+        AudioCreateSoundExInfo info;
+        info.cbsize = 76;
+        info.length = static_cast<unsigned int>(bytes.size());
+        AudioSound* sound = nullptr;
+        const AudioResult r = system->createSound(
+            bytes.empty() ? "" : bytes.data(), AUDIO_2D | AUDIO_SOFTWARE | AUDIO_OPENMEMORY, &info, &sound);
+        if (result) *result = r;
+        return sound;
+    }
+};
+
+void waitUntilStopped(AudioChannel& channel) {
+    bool playing = true;
+    for (int i = 0; i < 20000 && playing; ++i) {
+        channel.isPlaying(&playing);
+        if (playing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_FALSE(playing);
+}
+
+unsigned int positionOf(AudioChannel& channel) {
+    unsigned int ms = 0;
+    EXPECT_EQ(channel.getPosition(&ms, AUDIO_TIMEUNIT_MS), AUDIO_OK);
+    return ms;
+}
+
+class AudioLayer : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        audioResetTestHooks();
+        dir = testsupport::scratchDir("audio");
+    }
+    void TearDown() override {
+        audioResetTestHooks();
+        EXPECT_EQ(audioOutputStatus().systems, 0);
+    }
+    std::string dir;
+};
+
+} // namespace
+
+TEST_F(AudioLayer, DiskOutputPlaysExactlyTheDecodedSamplesFromTheSeekPosition) {
+    // 31 s of 16-bit mono, never 0, so the leading silence of the device is told apart.
+    std::vector<short> values(31 * 44100);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<short>(1000 + (i * 37) % 20000);
+    const std::string wav = dir + "/long.wav";
+    ASSERT_TRUE(writeWav16(wav, 44100, values));
+    const std::vector<float> decoded = decodeFile(wav);
+
+    EnvGuard env;
+    const std::string raw = dir + "/out.raw";
+    useDiskDriver(env, raw);
+    {
+        System s;
+        AudioSound* sound = s.load(wav);
+        ASSERT_NE(sound, nullptr);
+        AudioChannel channel;
+        ASSERT_EQ(s.system->playSound(AUDIO_CHANNEL_FREE, sound, true, &channel), AUDIO_OK);
+        ASSERT_EQ(channel.setPosition(30000, AUDIO_TIMEUNIT_MS), AUDIO_OK);
+        EXPECT_EQ(positionOf(channel), 30000u); // exact right after the seek
+        EXPECT_EQ(audioOutputStatus().driver, "disk");
+        ASSERT_EQ(channel.setPaused(false), AUDIO_OK);
+        waitUntilStopped(channel);
+    }
+    const std::vector<float> out = readFloats(raw);
+    size_t first = 0;
+    while (first < out.size() && out[first] == 0.0f)
+        ++first;
+    ASSERT_EQ(first % 2, 0u);
+    const size_t start = 30 * 44100, frames = decoded.size() - start;
+    ASSERT_GE(out.size(), first + frames * 2);
+    for (size_t i = 0; i < frames; ++i) {
+        ASSERT_EQ(out[first + 2 * i], decoded[start + i]) << "frame " << i;
+        ASSERT_EQ(out[first + 2 * i + 1], decoded[start + i]) << "frame " << i;
+    }
+    for (size_t i = first + frames * 2; i < out.size(); ++i)
+        ASSERT_EQ(out[i], 0.0f) << "after the end, sample " << i;
+}
+
+TEST_F(AudioLayer, SoundsOfOtherRatesAreResampledLinearly) {
+    std::vector<short> values(2205);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<short>(500 + 7 * i);
+    const std::string wav = dir + "/low.wav";
+    ASSERT_TRUE(writeWav16(wav, 22050, values));
+    const std::vector<float> decoded = decodeFile(wav);
+
+    EnvGuard env;
+    const std::string raw = dir + "/low.raw";
+    useDiskDriver(env, raw);
+    {
+        System s;
+        AudioSound* sound = s.load(wav);
+        ASSERT_NE(sound, nullptr);
+        unsigned int length = 0;
+        sound->getLength(&length, AUDIO_TIMEUNIT_MS);
+        EXPECT_EQ(length, 100u);
+        AudioChannel channel;
+        ASSERT_EQ(s.system->playSound(AUDIO_CHANNEL_FREE, sound, false, &channel), AUDIO_OK);
+        waitUntilStopped(channel);
+    }
+    const std::vector<float> out = readFloats(raw);
+    size_t first = 0;
+    while (first < out.size() && out[first] == 0.0f)
+        ++first;
+    ASSERT_GE(out.size(), first + 2 * 2 * (decoded.size() - 1));
+    for (size_t k = 0; k + 1 < decoded.size(); ++k) {
+        ASSERT_FLOAT_EQ(out[first + 4 * k], decoded[k]);
+        ASSERT_FLOAT_EQ(out[first + 4 * k + 2], (decoded[k] + decoded[k + 1]) * 0.5f);
+    }
+}
+
+TEST_F(AudioLayer, OneDeviceMixesTheChannelsOfEverySystem) {
+    const std::string a = dir + "/a.wav", b = dir + "/b.wav";
+    ASSERT_TRUE(
+        writeSound(a, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 1, 44100, [](long, int) { return 0.25f; }));
+    ASSERT_TRUE(
+        writeSound(b, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 1, 44100, [](long, int) { return 0.125f; }));
+    EnvGuard env;
+    const std::string raw = dir + "/mix.raw";
+    useDiskDriver(env, raw);
+    {
+        System first, second;
+        AudioChannel ca, cb;
+        ASSERT_EQ(first.system->playSound(AUDIO_CHANNEL_FREE, first.load(a), true, &ca), AUDIO_OK);
+        ASSERT_EQ(second.system->playSound(AUDIO_CHANNEL_FREE, second.load(b), true, &cb), AUDIO_OK);
+        EXPECT_EQ(audioOutputStatus().systems, 2);
+        ca.setPaused(false);
+        cb.setPaused(false);
+        waitUntilStopped(ca);
+        waitUntilStopped(cb);
+    }
+    EXPECT_FALSE(audioOutputStatus().deviceOpen); // the last system closed it
+    const std::vector<float> out = readFloats(raw);
+    size_t both = 0;
+    for (float v : out)
+        if (v == 0.375f) ++both;
+    EXPECT_GT(both, 2u * 40000u);
+}
+
+TEST_F(AudioLayer, FormatsDecodeFromMemory) {
+    struct Case {
+        const char* name;
+        int format;
+        unsigned int tolerance; // ms of encoder padding
+    };
+    const Case cases[] = {
+        {"wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0},
+        {"flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 0},
+        {"ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0},
+        {"mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 80},
+    };
+    audioTestHooks().deviceFails = true;
+    System s;
+    for (const Case& c : cases) {
+        const std::string path = dir + "/tone." + c.name;
+        ASSERT_TRUE(writeSound(path, c.format, 44100, 2, 44100, [](long i, int ch) {
+            return 0.3f * std::sin(0.05f * (ch + 1) * i);
+        })) << c.name;
+        AudioResult result = -1;
+        AudioSound* sound = s.load(path, &result);
+        ASSERT_EQ(result, AUDIO_OK) << c.name;
+        unsigned int length = 0;
+        ASSERT_EQ(sound->getLength(&length, AUDIO_TIMEUNIT_MS), AUDIO_OK);
+        EXPECT_NEAR(static_cast<double>(length), 1000.0, c.tolerance + 0.0) << c.name;
+        sound->release();
+    }
+}
+
+TEST_F(AudioLayer, CorruptTruncatedAndEmptyFilesAreRejected) {
+    const std::string ogg = dir + "/good.ogg";
+    ASSERT_TRUE(writeSound(ogg, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 2, 44100,
+                           [](long i, int) { return 0.3f * std::sin(0.05f * i); }));
+    const std::vector<char> bytes = readBytes(ogg);
+    testsupport::writeFile(dir + "/cut.ogg", std::string(bytes.data(), 60));
+    testsupport::writeFile(dir + "/garbage.ogg", std::string(4096, 'x') + "OggS not really");
+    testsupport::writeFile(dir + "/empty.ogg", "");
+    audioTestHooks().deviceFails = true;
+    System s;
+    struct Case {
+        const char* name;
+        AudioResult result;
+    };
+    for (const Case& c : {Case{"cut", AUDIO_ERR_FORMAT}, Case{"garbage", AUDIO_ERR_FORMAT},
+                          Case{"empty", AUDIO_ERR_INVALID_PARAM}}) {
+        AudioResult result = AUDIO_OK;
+        EXPECT_EQ(s.load(dir + "/" + c.name + ".ogg", &result), nullptr) << c.name;
+        EXPECT_EQ(result, c.result) << c.name;
+    }
+    // Cut in the middle of its audio: what is there plays, nothing reads past the end.
+    testsupport::writeFile(dir + "/half.ogg", std::string(bytes.data(), bytes.size() / 2));
+    AudioResult result = -1;
+    AudioSound* half = s.load(dir + "/half.ogg", &result);
+    if (half) {
+        unsigned int length = 0;
+        half->getLength(&length, AUDIO_TIMEUNIT_MS);
+        EXPECT_LT(length, 1000u);
+        AudioChannel channel;
+        EXPECT_EQ(s.system->playSound(AUDIO_CHANNEL_FREE, half, false, &channel), AUDIO_OK);
+    } else {
+        EXPECT_EQ(result, AUDIO_ERR_FORMAT);
+    }
+}
+
+TEST_F(AudioLayer, WithoutADevicePositionsRunOnTheWallClockAndPauseFreezesThem) {
+    audioTestHooks().deviceFails = true;
+    const std::string wav = dir + "/ten.wav";
+    ASSERT_TRUE(
+        writeSound(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 441000, [](long, int) { return 0.1f; }));
+    System s;
+    AudioChannel channel;
+    ASSERT_EQ(s.system->playSound(AUDIO_CHANNEL_FREE, s.load(wav), false, &channel), AUDIO_OK);
+    EXPECT_TRUE(audioOutputStatus().wallClock);
+    EXPECT_FALSE(audioOutputStatus().deviceOpen);
+    const auto begin = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const unsigned int p = positionOf(channel);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
+    EXPECT_GE(p, 195u);
+    EXPECT_LE(p, static_cast<unsigned int>(elapsed.count()) + 2);
+
+    ASSERT_EQ(channel.setPaused(true), AUDIO_OK);
+    const unsigned int frozen = positionOf(channel);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_EQ(positionOf(channel), frozen);
+    channel.setPaused(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_GE(positionOf(channel), frozen + 55);
+}
+
+TEST_F(AudioLayer, DummyDeviceRunsInRealTimeAndSeeksAreExact) {
+    EnvGuard env;
+    env.set("SDL_AUDIODRIVER", "dummy");
+    const std::string wav = dir + "/ten.wav";
+    ASSERT_TRUE(
+        writeSound(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 441000, [](long, int) { return 0.1f; }));
+    System s;
+    AudioChannel channel;
+    ASSERT_EQ(s.system->playSound(AUDIO_CHANNEL_FREE, s.load(wav), false, &channel), AUDIO_OK);
+    ASSERT_TRUE(audioOutputStatus().deviceOpen);
+    EXPECT_EQ(audioOutputStatus().driver, "dummy");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const unsigned int p = positionOf(channel);
+    EXPECT_GE(p, 250u);
+    EXPECT_LE(p, 400u);
+    ASSERT_EQ(channel.setPosition(5000, AUDIO_TIMEUNIT_MS), AUDIO_OK);
+    EXPECT_EQ(positionOf(channel), 5000u);
+    // Seeking at or past the end is refused and leaves the position alone.
+    EXPECT_EQ(channel.setPosition(10000, AUDIO_TIMEUNIT_MS), AUDIO_ERR_INVALID_POSITION);
+    EXPECT_GE(positionOf(channel), 5000u);
+    EXPECT_LT(positionOf(channel), 5100u);
+}
+
+TEST_F(AudioLayer, SpectrumAndWaveDataOfThePlayingChannel) {
+    // Sines exactly on bins 10 and 511 of a 1024-point transform.
+    const std::string wav = dir + "/bins.wav";
+    auto signal = [](long i, int) {
+        return 0.5f * std::sin(2 * kPi * 10 * i / 1024.0f) +
+               0.25f * std::sin(2 * kPi * 511 * (i % 1024) / 1024.0f);
+    };
+    ASSERT_TRUE(writeSound(wav, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 1, 44100, signal));
+    const std::vector<float> decoded = decodeFile(wav);
+    audioTestHooks().deviceFails = true;
+    System s;
+    AudioChannel channel;
+    ASSERT_EQ(s.system->playSound(AUDIO_CHANNEL_FREE, s.load(wav), true, &channel), AUDIO_OK);
+    ASSERT_EQ(channel.setPosition(20480, AUDIO_TIMEUNIT_PCM), AUDIO_OK);
+
+    float spectrum[512];
+    ASSERT_EQ(channel.getSpectrum(spectrum, 512, 0, AUDIO_DSP_FFT_WINDOW_RECT), AUDIO_OK);
+    for (int k = 0; k < 512; ++k) {
+        const float expected = k == 10 ? 0.5f : k == 511 ? 0.25f : 0.0f;
+        EXPECT_NEAR(spectrum[k], expected, 1e-3f) << "bin " << k;
+    }
+    float wave[256];
+    ASSERT_EQ(channel.getWaveData(wave, 256, 1), AUDIO_OK);
+    for (int i = 0; i < 256; ++i)
+        EXPECT_EQ(wave[i], decoded[20480 - 256 + i]);
+    channel.setVolume(0.5f);
+    ASSERT_EQ(channel.getWaveData(wave, 256, 0), AUDIO_OK);
+    EXPECT_EQ(wave[255], decoded[20479] * 0.5f);
+    EXPECT_EQ(channel.getSpectrum(spectrum, 513, 0, AUDIO_DSP_FFT_WINDOW_RECT), AUDIO_ERR_INVALID_PARAM);
+}
+
+TEST_F(AudioLayer, StoppedOrFinishedChannelsAreStaleHandles) {
+    audioTestHooks().deviceFails = true;
+    const std::string wav = dir + "/short.wav";
+    ASSERT_TRUE(
+        writeSound(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 441, [](long, int) { return 0.1f; }));
+    System s;
+    AudioSound* sound = s.load(wav);
+    AudioChannel first, second, none;
+    ASSERT_EQ(s.system->playSound(AUDIO_CHANNEL_FREE, sound, false, &first), AUDIO_OK);
+    ASSERT_EQ(first.stop(), AUDIO_OK);
+    unsigned int ms = 77;
+    EXPECT_EQ(first.getPosition(&ms, AUDIO_TIMEUNIT_MS), AUDIO_ERR_INVALID_HANDLE);
+    EXPECT_EQ(ms, 77u);
+    EXPECT_EQ(none.setVolume(1.0f), AUDIO_ERR_INVALID_HANDLE);
+    ASSERT_EQ(s.system->playSound(AUDIO_CHANNEL_FREE, sound, false, &second), AUDIO_OK);
+    EXPECT_EQ(first.setPaused(true), AUDIO_ERR_INVALID_HANDLE); // not the new play
+    std::this_thread::sleep_for(std::chrono::milliseconds(30)); // 10 ms of sound
+    bool playing = true;
+    second.isPlaying(&playing);
+    EXPECT_FALSE(playing);
+    // Releasing a sound stops what plays it.
+    AudioChannel third;
+    ASSERT_EQ(s.system->playSound(AUDIO_CHANNEL_FREE, sound, true, &third), AUDIO_OK);
+    sound->release();
+    third.isPlaying(&playing);
+    EXPECT_FALSE(playing);
+}
+
+TEST_F(AudioLayer, ReportsTheNormalPathAndHasSeamsForInit) {
+    AudioSystem* system = nullptr;
+    ASSERT_EQ(audioSystemCreate(&system), AUDIO_OK);
+    unsigned int version = 0, caps = 99;
+    int mode = -1;
+    char name[256];
+    EXPECT_EQ(system->getVersion(&version), AUDIO_OK);
+    EXPECT_GE(version, 0x40408u);
+    EXPECT_EQ(system->getDriverCaps(0, &caps, nullptr, nullptr, &mode), AUDIO_OK);
+    EXPECT_EQ(caps & AUDIO_CAPS_HARDWARE_EMULATED, 0u);
+    EXPECT_EQ(mode, AUDIO_SPEAKERMODE_STEREO);
+    EXPECT_EQ(system->getDriverName(0, name, sizeof name), AUDIO_OK);
+    EXPECT_EQ(std::string(name), "SDL audio output");
+
+    audioTestHooks().initFailures = 1;
+    EXPECT_EQ(system->init(100, AUDIO_INIT_NORMAL, nullptr), AUDIO_ERR_OUTPUT_CREATEBUFFER);
+    EXPECT_FALSE(system->isInitialized());
+    EXPECT_STREQ(audioErrorString(AUDIO_ERR_OUTPUT_CREATEBUFFER), "Error creating hardware sound buffer.");
+    EXPECT_EQ(system->init(100, AUDIO_INIT_NORMAL, nullptr), AUDIO_OK);
+    EXPECT_EQ(system->setSpeakerMode(AUDIO_SPEAKERMODE_MONO), AUDIO_ERR_INITIALIZED);
+    system->release();
+}
