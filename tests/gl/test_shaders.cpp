@@ -1,0 +1,193 @@
+// Shader programs from data/shaders/: pairing, failures, setters and what they draw.
+
+#include "TestSupport.h"
+#include "core/DemoSystem.h"
+#include "resources/RenderStatistics.h"
+#include "resources/ShaderManager.h"
+
+#include <GL/glew.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+
+using namespace democore;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kVertex = "void main() { gl_Position = gl_Vertex; }\n";
+const char* kFragment = "uniform vec4 tint;\nvoid main() { gl_FragColor = tint; }\n";
+
+class ShadersGL : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        DemoSystem::instance().resetForTests();
+        StartupSettings s;
+        s.modes = {DisplayMode{640, 480, 32, 0}};
+        s.confirmed = true;
+        ASSERT_TRUE(DemoSystem::instance().startup(s));
+        home = fs::current_path();
+        fs::current_path(testsupport::scratchDir("shaders"));
+        fs::create_directories("data/shaders");
+        log.clear();
+    }
+    void TearDown() override {
+        ShaderManager::instance().clearShaders();
+        fs::current_path(home);
+        DemoSystem::instance().killWindow();
+    }
+    static void write(const std::string& file, const char* text) {
+        testsupport::writeFile("data/shaders/" + file, text);
+    }
+    static std::vector<std::string> names() {
+        std::vector<std::string> out;
+        for (const auto& entry : ShaderManager::instance().shaders())
+            out.push_back(entry.first);
+        return out;
+    }
+
+    fs::path home;
+    testsupport::LogCapture log;
+};
+
+std::array<unsigned char, 4> backPixel(int x, int y) {
+    std::array<unsigned char, 4> p{};
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+    return p;
+}
+
+} // namespace
+
+TEST_F(ShadersGL, PairsFilesByListingPositionUnderLowerCaseNames) {
+    write("a.vs", kVertex);
+    write("b.vs", kVertex);
+    write("Glow.VS", kVertex);
+    write("a.fs", kFragment);
+    write("c.fs", kFragment);
+    write("glow.fs", kFragment);
+    ShaderManager::instance().loadShaders();
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "glow"}));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"", "loadShaders()", "-------------", "shader #0: a",
+                                                   "shader #1: b", "shader #2: glow", ""}));
+}
+
+TEST_F(ShadersGL, MismatchedCountsLoadNothingAndListTheFilesOnStandardOutput) {
+    write("a.vs", kVertex);
+    write("b.vs", kVertex);
+    write("c.vs", kVertex);
+    write("a.fs", kFragment);
+    write("b.fs", kFragment);
+    testing::internal::CaptureStdout();
+    ShaderManager::instance().loadShaders();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "   vertex shader filename: a.vs\n   vertex shader filename: b.vs\n"
+              "   vertex shader filename: c.vs\n   fragment shader filename: a.fs\n"
+              "   fragment shader filename: b.fs\n");
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Error! Vertex and fragment shader counts do not match!",
+                                                   "    3 vertex and 2 fragment shaders"}));
+    EXPECT_TRUE(names().empty());
+}
+
+TEST_F(ShadersGL, EmptyDirectoryLogsOnlyTheHeader) {
+    ShaderManager::instance().loadShaders();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"", "loadShaders()", "-------------", ""}));
+}
+
+TEST_F(ShadersGL, CompileErrorIsLoggedAndTheProgramStaysRegistered) {
+    write("bad.vs", kVertex);
+    write("bad.fs", "void main() { gl_FragColor = nonsense; }\n");
+    ShaderManager::instance().loadShaders();
+    EXPECT_EQ(names(), (std::vector<std::string>{"bad"}));
+    const auto heading = std::find(log.lines.begin(), log.lines.end(), "output from fragment shader:");
+    ASSERT_NE(heading, log.lines.end());
+    ASSERT_NE(heading + 1, log.lines.end());
+    EXPECT_NE((heading + 1)->find("nonsense"), std::string::npos) << *(heading + 1);
+    EXPECT_FALSE(log.contains("output from vertex shader:"));
+}
+
+TEST_F(ShadersGL, UnreadableFileSkipsOnlyItsPair) {
+    write("a.vs", kVertex);
+    write("a.fs", kFragment);
+    write("b.fs", kFragment);
+    fs::create_symlink("nowhere.txt", "data/shaders/b.vs"); // listed, cannot be opened
+    ShaderManager::instance().loadShaders();
+    EXPECT_EQ(names(), (std::vector<std::string>{"a"}));
+    EXPECT_TRUE(log.contains("Cannot open shader source file data/shaders/b.vs"));
+    EXPECT_TRUE(log.contains("can't load b, not compiled, will not work, sky will fall etc"));
+}
+
+TEST_F(ShadersGL, BoundProgramDrawsItsUniformAndSettersReportMissingNames) {
+    write("tint.vs", kVertex);
+    write("tint.fs", kFragment);
+    write("unused.vs", kVertex);
+    write("unused.fs", kFragment);
+    ShaderManager& shaders = ShaderManager::instance();
+    shaders.loadShaders();
+    log.clear();
+
+    Shader* tint = shaders.getShader("tint");
+    ASSERT_NE(tint, nullptr);
+    EXPECT_EQ(shaders.getShader("blur"), nullptr);
+    EXPECT_TRUE(log.contains("Cannot find shader blur!"));
+
+    // Not bound: reported, and the value still goes to GL.
+    EXPECT_TRUE(tint->setUniform4f("tint", 0, 0, 0, 1));
+    EXPECT_TRUE(log.contains("trying to set uniforms or vertex attributes but shader tint is not bound"));
+
+    resetRenderStatistics();
+    tint->bind();
+    EXPECT_EQ(renderStatistics().shadersBound, 1);
+    EXPECT_EQ(shaders.current(), tint);
+    log.clear();
+    EXPECT_TRUE(tint->setUniform4f("tint", 1.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_FALSE(tint->setUniform1f("missing", 2.0f));
+    EXPECT_FALSE(tint->setVertexAttrib1f("missingAttrib", 2.0f));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Cannot find uniform variable missing in shader tint",
+                                                   "Cannot find attrib missingAttrib in shader tint"}));
+
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glBegin(GL_QUADS);
+    glVertex2f(-1, -1);
+    glVertex2f(1, -1);
+    glVertex2f(1, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+    EXPECT_EQ(backPixel(320, 240), (std::array<unsigned char, 4>{255, 0, 255, 255}));
+
+    shaders.unbindShader();
+    EXPECT_FALSE(tint->isBound());
+    log.clear();
+    shaders.unbindShader();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"trying to unbind a shader when none are bound!"}));
+    GLint program = -1;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    EXPECT_EQ(program, 0);
+
+    log.clear();
+    shaders.dumpUnusedShaders();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"", "ShaderManager::dumpUnusedShaders()",
+                                                   "-------------------", "  unused shader: unused", ""}));
+}
+
+TEST_F(ShadersGL, ReloadWhileBoundReplacesEveryProgram) {
+    write("tint.vs", kVertex);
+    write("tint.fs", kFragment);
+    ShaderManager& shaders = ShaderManager::instance();
+    shaders.loadShaders();
+    shaders.getShader("tint")->bind();
+
+    shaders.clearShaders();
+    EXPECT_EQ(shaders.current(), nullptr);
+    write("other.vs", kVertex);
+    write("other.fs", kFragment);
+    shaders.loadShaders();
+    EXPECT_EQ(names(), (std::vector<std::string>{"other", "tint"}));
+    EXPECT_FALSE(shaders.getShader("tint")->isUsed());
+    log.clear();
+    shaders.unbindShader(); // the program bound before the reload is gone
+    EXPECT_TRUE(log.contains("trying to unbind a shader when none are bound!"));
+}
