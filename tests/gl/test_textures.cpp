@@ -111,7 +111,7 @@ TEST_F(TexturesGL, LoadImagesDecodesPicturesAndSkipsWhatItCannotRead) {
 
     // The top row sits at t = 0, so a full-screen quad shows it at the bottom.
     textures.uploadTextures();
-    glClear(GL_COLOR_BUFFER_BIT);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glColor3f(1, 1, 1);
     drawTextureFullscreen("top.png");
     EXPECT_EQ(backPixel(512, 10)[0], 255);
