@@ -1,0 +1,362 @@
+// The music stream over the audio layer, the single audio system of Sound, and the demo
+// clock locked to the music through DemoSystem.
+
+#include "TestSupport.h"
+#include "core/DemoSystem.h"
+#include "platform/AudioSystem.h"
+#include "sync/MusicStream.h"
+#include "sync/Sound.h"
+#include "test_audio_support.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <stdexcept>
+#include <thread>
+
+using namespace democore;
+using namespace audiotest;
+using testsupport::LogCapture;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+class MusicTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        audioResetTestHooks();
+        // The silent wall-clock output unless a test asks for a device.
+        audioTestHooks().deviceFails = true;
+        dir = testsupport::scratchDir("music");
+        Sound::setAudioOn(true);
+    }
+    void TearDown() override {
+        stream.reset();
+        if (sound) sound->close();
+        DemoSystem::instance().resetForTests();
+        audioResetTestHooks();
+        EXPECT_EQ(audioOutputStatus().systems, 0);
+    }
+    void startAudio() {
+        sound = Sound::create();
+        ASSERT_TRUE(sound->init());
+        stream = std::make_unique<MusicStream>();
+    }
+    std::string tone(const std::string& name, long frames, float value = 0.1f) {
+        const std::string path = dir + "/" + name;
+        writeSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, frames,
+                   [value](long, int) { return value; });
+        return path;
+    }
+    std::string dir;
+    Sound* sound = nullptr;
+    std::unique_ptr<MusicStream> stream;
+};
+
+} // namespace
+
+TEST_F(MusicTest, OneAudioSystemPerProcess) {
+    Sound* first = Sound::create();
+    try {
+        Sound::create();
+        FAIL() << "a second instance was made";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "One instance of class Sound allready running");
+    }
+    first->close();
+    Sound* again = Sound::create(); // close cleared the guard
+    again->close();
+}
+
+TEST_F(MusicTest, InitRetriesInStereoWhenTheSpeakerSetUpCannotBeOpened) {
+    audioTestHooks().driverSpeakerMode = AUDIO_SPEAKERMODE_5POINT1;
+    audioTestHooks().initFailures = 1;
+    startAudio();
+    ASSERT_NE(Sound::system(), nullptr);
+    EXPECT_TRUE(Sound::system()->isInitialized());
+    int mode = -1;
+    Sound::system()->getSpeakerMode(&mode);
+    EXPECT_EQ(mode, AUDIO_SPEAKERMODE_STEREO);
+    EXPECT_EQ(audioTestHooks().initFailures, 0);
+}
+
+TEST_F(MusicTest, DriverCapsAndNameChooseBufferAndSoftwareFormat) {
+    struct Case {
+        const char* name;
+        int caps;
+        int rate;
+        unsigned int bufferLength;
+        int buffers;
+    };
+    const Case cases[] = {
+        {"", -1, 44100, 1024, 4}, // the layer's normal path: nothing changed
+        {"Realtek SigmaTel HD Audio", 0, 48000, 1024, 4},
+        {"SigmaTel", AUDIO_CAPS_HARDWARE_EMULATED, 48000, 1024, 10},
+        {"Generic", AUDIO_CAPS_HARDWARE_EMULATED, 44100, 1024, 10},
+    };
+    for (const Case& c : cases) {
+        audioTestHooks().driverName = c.name;
+        audioTestHooks().driverCaps = c.caps;
+        Sound* s = Sound::create();
+        ASSERT_TRUE(s->init());
+        int rate = 0, format = 0, outputs = -1, inputs = -1, resampler = -1;
+        Sound::system()->getSoftwareFormat(&rate, &format, &outputs, &inputs, &resampler);
+        EXPECT_EQ(rate, c.rate) << c.name;
+        EXPECT_EQ(format, AUDIO_SOUND_FORMAT_PCMFLOAT) << c.name;
+        if (c.rate == 48000) {
+            EXPECT_EQ(outputs, 0);
+            EXPECT_EQ(inputs, 0);
+            EXPECT_EQ(resampler, AUDIO_DSP_RESAMPLER_LINEAR);
+        }
+        unsigned int length = 0;
+        int buffers = 0;
+        Sound::system()->getDSPBufferSize(&length, &buffers);
+        EXPECT_EQ(length, c.bufferLength) << c.name;
+        EXPECT_EQ(buffers, c.buffers) << c.name;
+        EXPECT_TRUE(Sound::system()->isInitialized());
+        s->close();
+        EXPECT_EQ(Sound::system(), nullptr);
+    }
+}
+
+TEST_F(MusicTest, MissingFileIsLoggedAndLeavesASilentEmptyStream) {
+    startAudio();
+    LogCapture log;
+    const std::string path = dir + "/nothere.ogg";
+    EXPECT_FALSE(stream->load(path));
+    EXPECT_EQ(log.lines, std::vector<std::string>{"Cannot load sound stream " + path});
+    stream->play();
+    EXPECT_FALSE(stream->isPlaying());
+    EXPECT_EQ(stream->length(), 0u);
+    EXPECT_EQ(stream->position(), 0u);
+    EXPECT_EQ(stream->spectrumSum(600), 0.0f);
+    float values[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+    stream->waveData(values, 8);
+    for (float v : values)
+        EXPECT_EQ(v, 0.0f);
+}
+
+TEST_F(MusicTest, CorruptOrTruncatedFilesLoadFalseWithoutALine) {
+    startAudio();
+    const std::string ogg = dir + "/good.ogg";
+    ASSERT_TRUE(writeSound(ogg, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 2, 22050,
+                           [](long i, int) { return 0.3f * std::sin(0.05f * i); }));
+    const std::vector<char> bytes = readBytes(ogg);
+    testsupport::writeFile(dir + "/cut.ogg", std::string(bytes.data(), 80));
+    testsupport::writeFile(dir + "/text.ogg", std::string(3000, 'z'));
+    testsupport::writeFile(dir + "/empty.ogg", "");
+    LogCapture log;
+    for (const char* name : {"cut.ogg", "text.ogg", "empty.ogg"}) {
+        MusicStream music;
+        EXPECT_FALSE(music.load(dir + "/" + name)) << name;
+        EXPECT_EQ(music.length(), 0u);
+        music.play();
+        EXPECT_EQ(music.position(), 0u);
+    }
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(stream->load(ogg));
+    EXPECT_EQ(stream->length(), 500u);
+}
+
+TEST_F(MusicTest, LoadWithoutAnAudioSystemFails) {
+    MusicStream music;
+    EXPECT_FALSE(music.load(tone("a.wav", 4410)));
+    music.play();
+    EXPECT_FALSE(music.isPlaying());
+}
+
+TEST_F(MusicTest, PauseFreezesThePositionAndSeeksStayInsideTheMusic) {
+    startAudio();
+    ASSERT_TRUE(stream->load(tone("ten.wav", 441000)));
+    EXPECT_EQ(stream->length(), 10000u);
+    stream->play();
+    ASSERT_TRUE(stream->isPlaying());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    stream->pause();
+    const uint32_t frozen = stream->position();
+    EXPECT_GE(frozen, 45u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(stream->position(), frozen);
+
+    stream->setPosition(2000);
+    stream->seekRelative(-5000);
+    EXPECT_EQ(stream->position(), 0u);
+    stream->setPosition(7000); // 3000 ms before the end
+    stream->seekRelative(5000);
+    EXPECT_EQ(stream->position(), 7000u);
+    stream->seekRelative(2999);
+    EXPECT_EQ(stream->position(), 9999u);
+
+    stream->setPosition(1000);
+    stream->setPaused(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_GE(stream->position(), 1045u);
+}
+
+TEST_F(MusicTest, VolumePassesTheAudioOnSwitch) {
+    startAudio();
+    ASSERT_TRUE(stream->load(tone("v.wav", 88200)));
+    Sound::setAudioOn(false);
+    setVolume(stream.get(), 1.0f);
+    EXPECT_EQ(stream->volume(), 0.0f);
+    stream->play(); // the volume set before play takes effect at play
+    float wave[4];
+    stream->setPosition(1000);
+    stream->waveData(wave, 4);
+    EXPECT_EQ(wave[0], 0.0f);
+    Sound::setAudioOn(true);
+    setVolume(stream.get(), 0.5f);
+    EXPECT_EQ(stream->volume(), 0.5f);
+    stream->pause();
+    stream->setPosition(1000);
+    stream->waveData(wave, 4);
+    EXPECT_NEAR(wave[0], 0.05f, 1e-4f);
+    EXPECT_EQ(wave[3], 0.0f); // the last entry is always cleared
+    setVolume(nullptr, 1.0f); // no stream: nothing happens
+}
+
+TEST_F(MusicTest, SpectrumSumReadsAtMost511Entries) {
+    startAudio();
+    // Sines on bins 10 (0.5) and 511 (0.25) of the 1024-point transform.
+    const std::string path = dir + "/bins.wav";
+    ASSERT_TRUE(writeSound(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 1, 44100, [](long i, int) {
+        return 0.5f * std::sin(2 * kPi * 10 * i / 1024.0f) +
+               0.25f * std::sin(2 * kPi * 511 * (i % 1024) / 1024.0f);
+    }));
+    ASSERT_TRUE(stream->load(path));
+    stream->play();
+    stream->pause();
+    stream->setPosition(500);
+    EXPECT_NEAR(stream->spectrumSum(600), 0.5f, 2e-3f); // bin 511 is left out
+    EXPECT_NEAR(stream->spectrumSum(511), 0.5f, 2e-3f);
+    EXPECT_NEAR(stream->spectrumSum(10), 0.0f, 2e-3f);
+    EXPECT_FLOAT_EQ(stream->spectrumSum(600), stream->spectrumSum(512));
+    float values[512];
+    stream->spectrum(values, 512);
+    EXPECT_NEAR(values[10], 0.5f, 1e-3f);
+    EXPECT_EQ(values[511], 0.0f);
+}
+
+TEST_F(MusicTest, ReleaseStopsTheMusicAndQueriesReturnZeros) {
+    startAudio();
+    ASSERT_TRUE(stream->load(tone("r.wav", 44100)));
+    stream->play();
+    stream->release();
+    EXPECT_FALSE(stream->isLoaded());
+    EXPECT_EQ(stream->position(), 0u);
+    EXPECT_EQ(stream->spectrumSum(100), 0.0f);
+}
+
+// The clock of the demo follows the music: DemoSystem drives both.
+class MusicClockTest : public MusicTest {
+  protected:
+    void SetUp() override {
+        MusicTest::SetUp();
+        DemoSystem::instance().resetForTests();
+        DemoSystem::instance().setTickSource(&ticks);
+    }
+    void TearDown() override {
+        DemoSystem::instance().setTickSource(nullptr);
+        MusicTest::TearDown();
+    }
+    ManualTicks ticks{1000};
+};
+
+TEST_F(MusicClockTest, ClockIsPulledToTheMusicOnlyBeyondThirtyMs) {
+    DemoSystem& system = DemoSystem::instance();
+    ASSERT_TRUE(system.loadMusic(tone("ten.wav", 441000)));
+    ASSERT_NE(system.music(), nullptr);
+    system.startClock();
+    system.setPaused(true); // music and clock stand still
+    system.setJumpTime(5000);
+    system.jumpToJumpTime();
+    EXPECT_EQ(system.music()->position(), 5000u);
+    EXPECT_EQ(system.currentTime(), 5000);
+    system.timer().setPaused(false); // the clock runs, the music stays at 5000
+
+    LogCapture log;
+    system.timer().setTime(4971);
+    system.updateClock();
+    EXPECT_EQ(system.currentTime(), 4971);
+    EXPECT_TRUE(log.lines.empty());
+    system.timer().setTime(4969);
+    system.updateClock();
+    EXPECT_EQ(system.currentTime(), 5000);
+    EXPECT_EQ(log.lines, std::vector<std::string>{
+                             "audio out of sync! timer elapsed time = 4969 audio timer = 5000 delta = 31\n"});
+}
+
+TEST_F(MusicClockTest, SeeksMoveMusicAndClockAndPastTheEndOnlyTheClock) {
+    DemoSystem& system = DemoSystem::instance();
+    ASSERT_TRUE(system.loadMusic(tone("ten.wav", 441000)));
+    system.startClock();
+    system.setPaused(true);
+    system.seekRelative(2000);
+    EXPECT_EQ(system.music()->position(), 2000u);
+    EXPECT_EQ(system.currentTime(), 2000);
+    system.seekRelative(-5000);
+    EXPECT_EQ(system.music()->position(), 0u);
+    EXPECT_EQ(system.currentTime(), 0);
+    system.seekRelative(9000);
+    system.seekRelative(5000); // past the end: the music stays
+    EXPECT_EQ(system.music()->position(), 9000u);
+    EXPECT_EQ(system.currentTime(), 14000);
+    system.setPaused(false);
+    ticks.advance(16);
+    system.updateClock(); // beyond the end of the music: never pulled back
+    EXPECT_EQ(system.currentTime(), 14016);
+}
+
+TEST_F(MusicClockTest, MuteAndSoundSwitchSetTheMusicVolume) {
+    DemoSystem& system = DemoSystem::instance();
+    ASSERT_TRUE(system.loadMusic(tone("m.wav", 44100)));
+    EXPECT_TRUE(Sound::isAudioOn());
+    EXPECT_EQ(system.music()->volume(), 1.0f);
+    system.toggleMute();
+    EXPECT_FALSE(system.isUnmuted());
+    EXPECT_EQ(system.music()->volume(), 0.0f);
+    system.setSoundEnabled(true); // full volume again through the switch
+    EXPECT_EQ(system.music()->volume(), 1.0f);
+    system.releaseMusic();
+    EXPECT_EQ(system.music(), nullptr);
+
+    // Sound switched off before loading: the switch is off and every volume is 0.
+    system.setSoundEnabled(false);
+    ASSERT_TRUE(system.loadMusic(tone("m.wav", 44100))); // a second load after release
+    EXPECT_FALSE(Sound::isAudioOn());
+    EXPECT_EQ(system.music()->volume(), 0.0f);
+    system.toggleMute();
+    system.toggleMute();
+    EXPECT_EQ(system.music()->volume(), 0.0f);
+}
+
+TEST_F(MusicClockTest, MissingMusicLeavesTheClockFree) {
+    DemoSystem& system = DemoSystem::instance();
+    LogCapture log;
+    const std::string path = dir + "/missing.ogg";
+    EXPECT_TRUE(system.loadMusic(path));
+    EXPECT_EQ(log.lines, std::vector<std::string>{"Cannot load sound stream " + path});
+    system.startClock();
+    ticks.advance(5000);
+    system.updateClock();
+    EXPECT_EQ(system.currentTime(), 5000);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
+TEST_F(MusicClockTest, WithoutADeviceTheMusicStillRunsInRealTime) {
+    DemoSystem& system = DemoSystem::instance();
+    system.setTickSource(nullptr); // the system ticks
+    ASSERT_TRUE(system.loadMusic(tone("ten.wav", 441000)));
+    LogCapture log;
+    system.startClock();
+    for (int i = 0; i < 20; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        system.updateClock();
+    }
+    EXPECT_TRUE(audioOutputStatus().wallClock);
+    EXPECT_GE(system.music()->position(), 300u);
+    EXPECT_LE(std::abs(static_cast<int>(system.music()->position()) - system.currentTime()), 15);
+    EXPECT_TRUE(log.lines.empty());
+}
