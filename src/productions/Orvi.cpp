@@ -207,6 +207,8 @@ void Orvi::drawScroller() {
     const Vector3 p = scrollPosition;
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
+    // The band is plain colour whatever the layers before it left bound.
+    glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(0.0f, 0.0f, 0.0f, bandFade() * 0.7f);
