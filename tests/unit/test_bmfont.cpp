@@ -2,6 +2,7 @@
 
 #include "TestSupport.h"
 #include "resources/FontManager.h"
+#include "resources/TextureManager.h"
 
 #include <gtest/gtest.h>
 
@@ -171,4 +172,43 @@ TEST(BMFont, RegistryReadsFilesAndReportsMissingOnes) {
     EXPECT_TRUE(log.contains("Cannot find font gone!"));
     fonts.clearFonts();
     EXPECT_EQ(fonts.getFont("small"), nullptr);
+}
+
+TEST(BMFont, ProductionFontsCoverPrintableAsciiOnTheirPages) {
+    struct Case {
+        const char* fnt;
+        const char* png;
+    };
+    for (const Case& c : {Case{"testi.fnt", "testi_0.png"}, Case{"scroller.fnt", "scroller_0.png"}}) {
+        FontManager& fonts = FontManager::instance();
+        fonts.clearFonts();
+        fonts.addFont("f", std::string(TEST_SOURCE_DIR) + "/data/fonts/" + c.fnt, c.png);
+        const Font* font = fonts.getFont("f");
+        ASSERT_NE(font, nullptr) << c.fnt;
+        const auto page = TextureManager::loadPNG(std::string(TEST_SOURCE_DIR) + "/data/graphics/" + c.png);
+        ASSERT_NE(page, nullptr) << c.png;
+        EXPECT_EQ(page->width, page->height);
+        EXPECT_EQ(page->width & (page->width - 1), 0) << "power of two";
+
+        EXPECT_EQ(font->glyphs().size(), 95u) << c.fnt;
+        EXPECT_LT(font->kerning('A', 'V'), 0) << c.fnt;
+        EXPECT_GT(font->base(), 0);
+        for (int id = 32; id <= 126; ++id) {
+            const Glyph* g = font->getGlyph(id);
+            ASSERT_NE(g, nullptr) << c.fnt << " " << id;
+            EXPECT_GT(g->xadvance, 0);
+            EXPECT_TRUE(g->x >= 0 && g->y >= 0 && g->x + g->width <= page->width &&
+                        g->y + g->height <= page->height);
+            EXPECT_FLOAT_EQ(g->u1, static_cast<float>(g->x + g->width) / static_cast<float>(page->width));
+        }
+        // White everywhere, the glyph in alpha: the middle column of "I" is solid.
+        const Glyph* i = font->getGlyph('I');
+        const size_t middle = (static_cast<size_t>(i->y + i->height / 2) * static_cast<size_t>(page->width) +
+                               static_cast<size_t>(i->x + i->width / 2)) *
+                              4;
+        EXPECT_EQ((std::vector<int>(page->pixels.begin() + middle, page->pixels.begin() + middle + 4)),
+                  (std::vector<int>{255, 255, 255, 255}))
+            << c.png;
+    }
+    FontManager::instance().clearFonts();
 }
