@@ -34,7 +34,8 @@ bool singleLevelSize(const Image& image) {
 
 // One DevIL image object per file. The library is initialised once per process; no
 // origin conversion is enabled, so rows arrive in the file's own order (top first).
-std::unique_ptr<Image> decode(const std::string& path) {
+// `opaque`: every alpha byte 255, whatever the file carries (JPEG pictures).
+std::unique_ptr<Image> decode(const std::string& path, bool opaque) {
     static const bool started = [] {
         ilInit();
         return true;
@@ -56,8 +57,13 @@ std::unique_ptr<Image> decode(const std::string& path) {
             image->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4u);
             // DevIL converts straight into our buffer: RGB sources get alpha 255.
             if (ilCopyPixels(0, 0, 0, static_cast<ILuint>(width), static_cast<ILuint>(height), 1, IL_RGBA,
-                             IL_UNSIGNED_BYTE, image->pixels.data()) == 0)
+                             IL_UNSIGNED_BYTE, image->pixels.data()) == 0) {
                 image.reset();
+            } else if (opaque && ilGetInteger(IL_IMAGE_BPP) != 3 && ilGetInteger(IL_IMAGE_BPP) != 1) {
+                // Only a source with an alpha channel needs the extra pass.
+                for (size_t i = 3; i < image->pixels.size(); i += 4)
+                    image->pixels[i] = 255;
+            }
         }
     }
     ilDeleteImages(1, &handle);
@@ -89,11 +95,11 @@ void TextureManager::init() {
 }
 
 std::unique_ptr<Image> TextureManager::loadJPG(const std::string& path) {
-    return decode(path);
+    return decode(path, true);
 }
 
 std::unique_ptr<Image> TextureManager::loadPNG(const std::string& path) {
-    return decode(path);
+    return decode(path, false);
 }
 
 void TextureManager::loadImages(const std::string& directory) {

@@ -18,22 +18,26 @@ using namespace democore;
 
 namespace {
 
-using Rgb = std::array<unsigned char, 3>;
-constexpr Rgb kRed{255, 0, 0};
-constexpr Rgb kBlue{0, 0, 255};
+using Rgba = std::array<unsigned char, 4>;
+constexpr Rgba kRed{255, 0, 0, 255};
+constexpr Rgba kBlue{0, 0, 255, 128};
 
-// A picture file whose upper half rows are `top` and lower half `bottom`.
-void savePicture(const std::string& path, int width, int height, ILenum type, Rgb top, Rgb bottom) {
+// A picture file whose upper half rows are `top` and lower half `bottom`; PNG files
+// keep the alpha.
+void savePicture(const std::string& path, int width, int height, ILenum type, Rgba top, Rgba bottom) {
     ilInit();
-    std::vector<unsigned char> rgb;
+    const int channels = type == IL_PNG ? 4 : 3;
+    std::vector<unsigned char> data;
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            rgb.insert(rgb.end(), (y < height / 2 ? top : bottom).begin(),
-                       (y < height / 2 ? top : bottom).end());
+        for (int x = 0; x < width; ++x) {
+            const Rgba& c = y < height / 2 ? top : bottom;
+            data.insert(data.end(), c.begin(), c.begin() + channels);
+        }
     ILuint image = 0;
     ilGenImages(1, &image);
     ilBindImage(image);
-    ilTexImage(width, height, 1, 3, IL_RGB, IL_UNSIGNED_BYTE, rgb.data());
+    ilTexImage(width, height, 1, static_cast<ILubyte>(channels), channels == 4 ? IL_RGBA : IL_RGB,
+               IL_UNSIGNED_BYTE, data.data());
     ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT); // data row 0 is the file's top row
     ilEnable(IL_FILE_OVERWRITE);
     ASSERT_TRUE(ilSave(type, path.c_str())) << path;
@@ -102,12 +106,12 @@ TEST_F(TexturesGL, LoadImagesDecodesPicturesAndSkipsWhatItCannotRead) {
     EXPECT_EQ(photo->height, 32);
     EXPECT_GT(photo->pixels[0], 200);
     EXPECT_EQ(photo->pixels[3], 255); // JPEG has no alpha: opaque
-    // Rows in file order: the top row first.
+    // Rows in file order, the top row first; PNG alpha kept.
     const Image* top = textures.getImage("top.png");
     EXPECT_EQ(std::vector<unsigned char>(top->pixels.begin(), top->pixels.begin() + 4),
               (std::vector<unsigned char>{255, 0, 0, 255}));
     EXPECT_EQ(std::vector<unsigned char>(top->pixels.end() - 4, top->pixels.end()),
-              (std::vector<unsigned char>{0, 0, 255, 255}));
+              (std::vector<unsigned char>{0, 0, 255, 128}));
 
     // The top row sits at t = 0, so a full-screen quad shows it at the bottom.
     textures.uploadTextures();
