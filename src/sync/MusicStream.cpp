@@ -1,9 +1,11 @@
 #include "sync/MusicStream.h"
 
 #include "core/Log.h"
+#include "resources/FileHelpers.h"
 #include "sync/Sound.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 namespace democore {
@@ -14,7 +16,11 @@ MusicStream::~MusicStream() {
 
 bool MusicStream::load(const std::string& path) {
     fileData_.clear();
-    std::ifstream in(path, std::ios::binary);
+    // Opened by its real name on disk: the script's song name may differ in case.
+    const std::string real = resolvePath(path);
+    std::error_code error;
+    std::ifstream in;
+    if (!std::filesystem::is_directory(real, error)) in.open(real, std::ios::binary);
     if (!in) {
         logMessage("Cannot load sound stream " + path);
         return false;

@@ -126,7 +126,9 @@ TEST_F(MusicTest, MissingFileIsLoggedAndLeavesASilentEmptyStream) {
     LogCapture log;
     const std::string path = dir + "/nothere.ogg";
     EXPECT_FALSE(stream->load(path));
-    EXPECT_EQ(log.lines, std::vector<std::string>{"Cannot load sound stream " + path});
+    EXPECT_FALSE(stream->load(dir)); // a directory (an empty song name) is no file either
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Cannot load sound stream " + path,
+                                                   "Cannot load sound stream " + dir}));
     stream->play();
     EXPECT_FALSE(stream->isPlaying());
     EXPECT_EQ(stream->length(), 0u);
@@ -156,7 +158,7 @@ TEST_F(MusicTest, CorruptOrTruncatedFilesLoadFalseWithoutALine) {
         EXPECT_EQ(music.position(), 0u);
     }
     EXPECT_TRUE(log.lines.empty());
-    EXPECT_TRUE(stream->load(ogg));
+    EXPECT_TRUE(stream->load(dir + "/GOOD.OGG")); // opened by its real name
     EXPECT_EQ(stream->length(), 500u);
 }
 
