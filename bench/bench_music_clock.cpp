@@ -79,6 +79,7 @@ struct Figures {
     int maxApart = 0;
     int resyncs = 0;
     int frames = 0;
+    double musicRate = 0.0; // music ms per wall ms over the run
     std::string driver;
 };
 
@@ -94,6 +95,7 @@ Figures run(const std::string& path, int seconds) {
     const AudioOutputStatus status = audioOutputStatus();
     f.driver = status.deviceOpen ? "SDL " + status.driver : status.wallClock ? "wall clock" : "none";
     const auto begin = Clock::now();
+    const uint32_t firstPosition = system.music()->position();
     auto next = begin;
     while (Clock::now() - begin < std::chrono::seconds(seconds)) {
         next += std::chrono::milliseconds(16);
@@ -106,6 +108,8 @@ Figures run(const std::string& path, int seconds) {
         if (apart > f.maxApart) f.maxApart = apart;
     }
     counting = false;
+    const double wall = std::chrono::duration<double, std::milli>(Clock::now() - begin).count();
+    f.musicRate = (static_cast<double>(system.music()->position()) - firstPosition) / wall;
     system.setPaused(true);
     system.releaseMusic();
     Log::instance().setListener(nullptr);
@@ -113,8 +117,8 @@ Figures run(const std::string& path, int seconds) {
 }
 
 void report(const char* output, const Figures& f) {
-    std::printf("%-34s driver %-12s frames %5d  max |clock - music| %4d ms  resyncs %d\n", output,
-                f.driver.c_str(), f.frames, f.maxApart, f.resyncs);
+    std::printf("%-34s driver %-12s frames %5d  max |clock - music| %4d ms  resyncs %d  music pace %.2f%%\n",
+                output, f.driver.c_str(), f.frames, f.maxApart, f.resyncs, f.musicRate * 100.0);
 }
 
 } // namespace

@@ -32,6 +32,11 @@ bool singleLevelSize(const Image& image) {
     }
 }
 
+// Decoded formats without an alpha channel.
+bool opaqueFormat(ILint format) {
+    return format == IL_RGB || format == IL_BGR || format == IL_LUMINANCE;
+}
+
 // One DevIL image object per file. The library is initialised once per process; no
 // origin conversion is enabled, so rows arrive in the file's own order (top first).
 // `opaque`: every alpha byte 255, whatever the file carries (JPEG pictures).
@@ -59,8 +64,8 @@ std::unique_ptr<Image> decode(const std::string& path, bool opaque) {
             if (ilCopyPixels(0, 0, 0, static_cast<ILuint>(width), static_cast<ILuint>(height), 1, IL_RGBA,
                              IL_UNSIGNED_BYTE, image->pixels.data()) == 0) {
                 image.reset();
-            } else if (opaque && ilGetInteger(IL_IMAGE_BPP) != 3 && ilGetInteger(IL_IMAGE_BPP) != 1) {
-                // Only a source with an alpha channel needs the extra pass.
+            } else if (opaque && !opaqueFormat(ilGetInteger(IL_IMAGE_FORMAT))) {
+                // Only a source that may carry alpha needs the extra pass.
                 for (size_t i = 3; i < image->pixels.size(); i += 4)
                     image->pixels[i] = 255;
             }
