@@ -15,7 +15,7 @@ MusicStream::~MusicStream() {
 }
 
 bool MusicStream::load(const std::string& path) {
-    fileData_.clear();
+    release(); // a second load replaces the first sound instead of leaking it
     // Opened by its real name on disk: the script's song name may differ in case.
     const std::string real = resolvePath(path);
     std::error_code error;

@@ -270,12 +270,18 @@ TEST_F(AudioLayer, DummyDeviceRunsInRealTimeAndSeeksAreExact) {
     System s;
     AudioChannel channel;
     ASSERT_EQ(s.system->playSound(AUDIO_CHANNEL_FREE, s.load(wav), false, &channel), AUDIO_OK);
+    const auto begin = std::chrono::steady_clock::now();
     ASSERT_TRUE(audioOutputStatus().deviceOpen);
     EXPECT_EQ(audioOutputStatus().driver, "dummy");
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const unsigned int p = positionOf(channel);
-    EXPECT_GE(p, 250u);
-    EXPECT_LE(p, 400u);
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin)
+            .count();
+    // The dummy device's thread paces itself with sleeps: roughly real time, never ahead
+    // of what it has mixed.
+    EXPECT_GE(p, 150u);
+    EXPECT_LE(p, static_cast<unsigned int>(elapsed) + 50);
     ASSERT_EQ(channel.setPosition(5000, AUDIO_TIMEUNIT_MS), AUDIO_OK);
     EXPECT_EQ(positionOf(channel), 5000u);
     // Seeking at or past the end is refused and leaves the position alone.

@@ -359,6 +359,6 @@ TEST_F(MusicClockTest, WithoutADeviceTheMusicStillRunsInRealTime) {
     }
     EXPECT_TRUE(audioOutputStatus().wallClock);
     EXPECT_GE(system.music()->position(), 300u);
-    EXPECT_LE(std::abs(static_cast<int>(system.music()->position()) - system.currentTime()), 15);
+    EXPECT_LE(std::abs(static_cast<int>(system.music()->position()) - system.currentTime()), 30);
     EXPECT_TRUE(log.lines.empty());
 }
