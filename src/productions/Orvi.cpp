@@ -222,7 +222,8 @@ void Orvi::drawScroller() {
 
     const float alpha = advanceBandFade();
     const float x = 4.0f - ParamStore::instance().getFloat("scrollerspeed") * progress;
-    drawText3D(p + Vector3(x, 3.0f, 0.0f), orviScrollerText(), 1.0f, alpha);
+    static const std::string text = orviScrollerText(); // one copy, not one per frame
+    drawText3D(p + Vector3(x, 3.0f, 0.0f), text, 1.0f, alpha);
 }
 
 } // namespace democore
