@@ -80,6 +80,9 @@ void Orvi::init() {
     photos.clear();
     particleTimer = 0.0f;
     particles.clear();
+    // A frame may be drawn before the first step (the entry's first frame, or paused):
+    // the camera must already look at the scroll point.
+    followScrollPosition();
 
     // Every run and every re-initialisation starts from a different state.
     seedRandom(DemoSystem::instance().ticks());
@@ -89,6 +92,12 @@ void Orvi::init() {
         const int j = photoSwapIndex();
         std::swap(names[i], names[j]);
     }
+}
+
+void Orvi::followScrollPosition() {
+    cameraEye = scrollPosition + Vector3(0.0f, 0.0f, 10.0f);
+    cameraTarget = scrollPosition + Vector3(0.0f, 0.0f, 0.0f);
+    cameraUp = Vector3(0.0f, 1.0f, 0.0f);
 }
 
 std::string Orvi::nextPhotoName() {
@@ -101,9 +110,7 @@ void Orvi::update() {
     ParamStore& params = ParamStore::instance();
     params.useNamespace(kNamespace);
     scrollPosition.y += params.getFloat("scrollspeed");
-    cameraEye = scrollPosition + Vector3(0.0f, 0.0f, 10.0f);
-    cameraTarget = scrollPosition + Vector3(0.0f, 0.0f, 0.0f);
-    cameraUp = Vector3(0.0f, 1.0f, 0.0f);
+    followScrollPosition();
     if (eventStarted("photostart")) updatePhotos();
     if (eventStarted("particlestart")) updateParticles();
 }

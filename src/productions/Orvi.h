@@ -43,9 +43,11 @@ class Orvi : public Scene {
     void drawPlasma();
     void drawTitle();
     void drawScroller();
+    // Camera 10 units in front of the scroll point, looking at it with y up.
+    void followScrollPosition();
 
     Vector3 scrollPosition;
-    Vector3 cameraEye;
+    Vector3 cameraEye{0.0f, 0.0f, 10.0f};
     Vector3 cameraTarget;
     Vector3 cameraUp{0.0f, 1.0f, 0.0f};
     float photoTimer = 0.0f;

@@ -182,4 +182,13 @@ TEST_F(OrviGL, FadeOutEndsInBlack) {
     }
 }
 
+TEST_F(OrviGL, WithoutItsFontTheScrollerKeepsOnlyTheBand) {
+    FontManager::instance().clearFonts();
+    drawFrame();
+    EXPECT_NEAR(pixelAt(-4.0f, 2.5f)[0], 77, 2);
+    EXPECT_NEAR(pixelAt(4.05f, 2.95f)[0], 77, 2);
+    EXPECT_EQ(pixelAt(4.05f, 2.95f)[1], 0);
+    EXPECT_TRUE(log.contains("Cannot find font testfont!"));
+}
+
 } // namespace

@@ -333,6 +333,7 @@ TEST_F(OrviTest, InitEmptiesTheLayersAndReshufflesFromThePreviousOrder) {
     scene.photos.resize(3);
     scene.particles.resize(4);
     scene.scrollPosition = Vector3(0, 7, 0);
+    scene.cameraEye = scene.cameraTarget = Vector3(0, 7, 0);
     scene.photoTimer = scene.particleTimer = 0.3f;
     scene.photoIndex = 5;
     ticks.set(123456);
@@ -342,6 +343,8 @@ TEST_F(OrviTest, InitEmptiesTheLayersAndReshufflesFromThePreviousOrder) {
     EXPECT_TRUE(scene.photos.empty());
     EXPECT_TRUE(scene.particles.empty());
     EXPECT_EQ(scene.scrollPosition, Vector3());
+    EXPECT_EQ(scene.cameraEye, Vector3(0, 0, 10)); // ready for a frame drawn before the first step
+    EXPECT_EQ(scene.cameraTarget, Vector3());
     EXPECT_EQ(scene.photoTimer, 0.0f);
     EXPECT_EQ(scene.particleTimer, 0.0f);
     EXPECT_EQ(scene.photoIndex, 0);
