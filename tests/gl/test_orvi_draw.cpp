@@ -46,6 +46,7 @@ std::string blockFont() {
 class OrviGL : public ::testing::Test {
   protected:
     void SetUp() override {
+        home = fs::current_path();
         DemoSystem& system = DemoSystem::instance();
         system.resetForTests();
         system.setTickSource(&ticks);
@@ -56,7 +57,6 @@ class OrviGL : public ::testing::Test {
         ASSERT_EQ(system.window().width(), 640);
         ASSERT_EQ(system.window().height(), 480);
 
-        home = fs::current_path();
         fs::current_path(testsupport::scratchDir("orvi"));
         testsupport::writeFile(
             "data/shaders/plasma.vs",
