@@ -1,29 +1,53 @@
 #!/usr/bin/env bash
-# Builds the script fuzzer with clang in its own build directory and runs it for the
-# given number of seconds (default 60) on a copy of the starting corpus.
-# Exits non-zero when the fuzzer finds a crash, a sanitizer report, a leak or a hang.
+# Builds the fuzzers with clang in their own build directory and runs each on a copy
+# of its starting corpus, sharing the given number of seconds (default 60): two thirds
+# for the script loader, one third for the font reader.
+# Usage: fuzz/run.sh [seconds] [script|bmfont ...]
+# Exits non-zero when a fuzzer finds a crash, a sanitizer report, a leak or a hang.
 set -euo pipefail
 
 seconds="${1:-60}"
+shift || true
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=(script bmfont)
+
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
-work="$(mktemp -d "${TMPDIR:-/tmp}/fuzz_script_run.XXXXXX")"
+
+# name: corpus directory, dictionary, share of the time
+declare -A corpus=([script]="$root/fuzz/corpus" [bmfont]="$root/fuzz/corpus_bmfont")
+declare -A dict=([script]="$root/fuzz/script.dict" [bmfont]="$root/fuzz/bmfont.dict")
+declare -A weight=([script]=2 [bmfont]=1)
+
+total_weight=0
+for t in "${targets[@]}"; do
+    [ -n "${weight[$t]:-}" ] || { echo "unknown fuzz target: $t" >&2; exit 2; }
+    total_weight=$((total_weight + weight[$t]))
+done
 
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DENGINE_FUZZ=ON -DENGINE_BUILD_TESTS=OFF \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target fuzz_script -j2
+cmake --build "$build" $(printf -- '--target fuzz_%s ' "${targets[@]}") -j2
 
-mkdir -p "$work/corpus" "$work/artifacts"
-cp "$root"/fuzz/corpus/* "$work/corpus/"
-echo "fuzzing for ${seconds}s in $work"
+failed=0
+for t in "${targets[@]}"; do
+    share=$((seconds * weight[$t] / total_weight))
+    [ "$share" -lt 1 ] && share=1
+    work="$(mktemp -d "${TMPDIR:-/tmp}/fuzz_${t}_run.XXXXXX")"
+    mkdir -p "$work/corpus" "$work/artifacts"
+    cp "${corpus[$t]}"/* "$work/corpus/"
+    echo "fuzz_$t: fuzzing for ${share}s in $work"
 
-status=0
-TMPDIR="$work" "$build/fuzz/fuzz_script" "$work/corpus" -max_total_time="$seconds" -max_len=4096 -timeout=10 -dict="$root/fuzz/script.dict" \
-    -rss_limit_mb=2048 -artifact_prefix="$work/artifacts/" -print_final_stats=1 || status=$?
+    status=0
+    TMPDIR="$work" "$build/fuzz/fuzz_$t" "$work/corpus" -max_total_time="$share" -max_len=4096 -timeout=10 \
+        -dict="${dict[$t]}" -rss_limit_mb=2048 -artifact_prefix="$work/artifacts/" -print_final_stats=1 || status=$?
 
-if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/artifacts")" ]; then
-    echo "fuzz_script found a problem; inputs kept in $work/artifacts" >&2
-    exit 1
-fi
-rm -rf "$work"
+    if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/artifacts")" ]; then
+        echo "fuzz_$t found a problem; inputs kept in $work/artifacts" >&2
+        failed=1
+    else
+        rm -rf "$work"
+    fi
+done
+[ "$failed" -eq 0 ] || exit 1
 echo "no findings"

@@ -1,0 +1,47 @@
+// Feeds arbitrary bytes to the BMFont text reader as a font description, split into
+// lines the way the file reader does, then measures text with what it read.
+
+#include "core/Log.h"
+#include "resources/FileHelpers.h"
+#include "resources/Font.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+using namespace democore;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Log::instance().open("/dev/null");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::erase(line, '\r');
+        lines.push_back(toLowerAscii(std::move(line)));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+
+    Font font("fuzz", "fuzz_0.png");
+    font.parse(lines);
+
+    // Measure the input itself (every byte value, kerned pairs included) and each glyph.
+    volatile float width = font.stringWidth(text.substr(0, 256));
+    for (const auto& entry : font.glyphs()) {
+        const Glyph* glyph = font.getGlyph(entry.first);
+        width = width + static_cast<float>(glyph->xadvance) + glyph->u1 - glyph->u0 +
+                static_cast<float>(font.kerning(entry.first, 'a'));
+    }
+    font.setScale(0.5f);
+    width = width + font.stringWidth("AVAWAY Ta.,") + font.getHeight();
+    (void)width;
+    return 0;
+}
