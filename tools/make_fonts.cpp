@@ -10,6 +10,16 @@
 //
 // Usage: make_fonts [repository root]   (default: the working directory)
 
+#if !__has_include(<ft2build.h>)
+// Without the FreeType headers (Debian package libfreetype-dev) the tool only says so,
+// so that the rest of the build does not depend on them.
+#include <cstdio>
+int main() {
+    std::fprintf(stderr, "make_fonts: built without FreeType (install libfreetype-dev)\n");
+    return 1;
+}
+#else
+
 #include <IL/il.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -293,3 +303,5 @@ int main(int argc, char** argv) {
     FT_Done_FreeType(library);
     return ok ? 0 : 1;
 }
+
+#endif // FreeType
