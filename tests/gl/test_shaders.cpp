@@ -22,12 +22,12 @@ const char* kFragment = "uniform vec4 tint;\nvoid main() { gl_FragColor = tint; 
 class ShadersGL : public ::testing::Test {
   protected:
     void SetUp() override {
+        home = fs::current_path();
         DemoSystem::instance().resetForTests();
         StartupSettings s;
         s.modes = {DisplayMode{640, 480, 32, 0}};
         s.confirmed = true;
         ASSERT_TRUE(DemoSystem::instance().startup(s));
-        home = fs::current_path();
         fs::current_path(testsupport::scratchDir("shaders"));
         fs::create_directories("data/shaders");
         log.clear();
