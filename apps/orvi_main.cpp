@@ -8,6 +8,10 @@
 #include "math/Random.h"
 #include "platform/GtkSettingsDialog.h"
 #include "platform/VideoCheck.h"
+#include "productions/Orvi.h"
+#include "resources/FontManager.h"
+#include "resources/ShaderManager.h"
+#include "resources/TextureManager.h"
 
 #include <cstdio>
 #include <memory>
@@ -31,15 +35,26 @@ int main() {
     auto demo = std::make_unique<Demo>(ProdTimelineDemo, "data/script.txt");
     int exitCode = 0;
     if (demo->isInitialized()) {
-        // Textures, meshes and fonts load here as their registries land.
+        TextureManager& textures = TextureManager::instance();
+        textures.init();
+        textures.loadImages();
+        // Meshes load here once the mesh loader exists.
+        FontManager& fonts = FontManager::instance();
+        fonts.clearFonts();
+        fonts.addFont("debugfont", "data/fonts/testi.fnt", "testi_0.png");
+        fonts.addFont("guifont", "data/fonts/testi.fnt", "testi_0.png");
+        fonts.addFont("testfont", "data/fonts/scroller.fnt", "scroller_0.png");
         seedRandom(system.ticks());
-        // The developer GUI is prepared and the intro scene registered under "orvi"
-        // here; then textures are uploaded and shaders compiled.
+        // The developer GUI is prepared here once it exists.
+        demo->addScene("orvi", new Orvi());
+        textures.uploadTextures();
+        ShaderManager::instance().loadShaders();
         demo->initScenes();
         demo->start();
         exitCode = runFrameLoop(*demo);
         demo->stop();
-        // Unused textures and shaders are listed here.
+        textures.dumpUnusedImages();
+        ShaderManager::instance().dumpUnusedShaders();
     } else if (demo->startupFailed()) {
         exitCode = 1;
     }

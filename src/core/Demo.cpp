@@ -3,6 +3,7 @@
 #include "core/DemoSystem.h"
 #include "core/Log.h"
 #include "platform/KeyCodes.h"
+#include "resources/ShaderManager.h"
 #include "script/ScriptLoader.h"
 #include "sync/SyncManager.h"
 
@@ -175,7 +176,8 @@ void Demo::reloadScript() {
     clearTimeline();
     ScriptLoader loader;
     loader.load(scriptPath_, this);
-    // Shader programs are recompiled here once the shader registry exists.
+    ShaderManager::instance().clearShaders();
+    ShaderManager::instance().loadShaders();
     initScenes();
 }
 

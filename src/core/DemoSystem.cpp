@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "platform/KeyCodes.h"
 #include "platform/SystemTicks.h"
+#include "render/Drawing.h"
 #include "sync/MusicStream.h"
 #include "sync/Sound.h"
 
@@ -69,8 +70,7 @@ bool DemoSystem::startup(const StartupSettings& settings) {
     splinePreview_ = settings.splinePreview;
     logMessage("openGL started, starting up GLEW");
     if (glewInit() != GLEW_OK) logMessage("cannot initialize GLEW!");
-    // Line-width and point-size scales of the drawing helpers are set here once
-    // those helpers exist (1.4 and 1.6).
+    initDrawingScales();
     return true;
 }
 
@@ -168,8 +168,10 @@ void DemoSystem::toggleMute() {
 
 void DemoSystem::setSoundEnabled(bool enabled) {
     soundEnabled_ = enabled && soundAllowed_;
-    // The audio-on switch was fixed at load time; this only restores full volume.
-    if (audioInstance_) setVolume(music_, 1.0f);
+    // The audio-on switch was fixed at load time; this only restores full volume. A
+    // muted music stays silent: the S key reaches toggleMute and this in the same frame,
+    // and restoring full volume here would undo every mute.
+    if (audioInstance_) setVolume(music_, unmuted_ ? 1.0f : 0.0f);
 }
 
 void DemoSystem::setOrtho(int width, int height) {

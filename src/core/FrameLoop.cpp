@@ -2,6 +2,7 @@
 
 #include "core/DemoSystem.h"
 #include "math/Color3.h"
+#include "resources/FontManager.h"
 #include "resources/RenderStatistics.h"
 #include "sync/SyncManager.h"
 
@@ -37,6 +38,24 @@ std::string frameCaption() {
     return caption.str();
 }
 
+namespace {
+
+void drawDebugLines() {
+    const Font* font = FontManager::instance().getFont("debugfont");
+    if (font == nullptr) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    float y = 20.0f;
+    for (const std::string& line : debugLineList) {
+        font->drawText(5.0f, y, line, 1.0f);
+        y += font->getHeight();
+    }
+    glDisable(GL_BLEND);
+}
+
+} // namespace
+
 void runFrame(DemoContext& context, FrameResult& result) {
     DemoSystem& system = DemoSystem::instance();
     system.updateClock();
@@ -64,8 +83,9 @@ void runFrame(DemoContext& context, FrameResult& result) {
     // With the spline preview on, the draw runs inside the post-processing glow here once
     // that chain exists.
     context.draw();
-    // The developer GUI is drawn here when visible, else the debug lines in "debugfont",
-    // once the GUI and the fonts exist.
+    // The developer GUI is drawn here when visible, once it exists; the debug lines show
+    // while it is hidden.
+    if (!system.isGUIVisible() && !debugLineList.empty()) drawDebugLines();
     system.swapBuffers();
 }
 

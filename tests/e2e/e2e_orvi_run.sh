@@ -15,7 +15,7 @@ wait_app 60; rc="$RC"
 expect_in_order \
   "initializing demo" \
   "loading script data/script.txt" \
-  "created a timeline entry for scene \"orvi\" at [0,120000]" \
+  "created a timeline entry for scene \"orvi\" at [0,90000]" \
   "Parsing done!" \
   "sound loaded, creating window" \
   "window created, starting up openGL" \

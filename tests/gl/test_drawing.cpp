@@ -63,7 +63,8 @@ TEST_F(DrawingGL, LineWidthAndPointSizeFollowTheScales) {
         float line, point;
     } cases[] = {{false, 2.0f, 2.0f}, {true, 2.8f, 3.2f}};
     for (const auto& c : cases) {
-        if (c.initialised) initDrawingScales();
+        // The window's start-up already set the scales; begin from program start.
+        c.initialised ? initDrawingScales() : resetDrawingScales();
         setLineWidth(2.0f);
         setPointSize(2.0f);
         GLfloat line = 0, point = 0;

@@ -319,7 +319,11 @@ TEST_F(MusicClockTest, MuteAndSoundSwitchSetTheMusicVolume) {
     system.toggleMute();
     EXPECT_FALSE(system.isUnmuted());
     EXPECT_EQ(system.music()->volume(), 0.0f);
-    system.setSoundEnabled(true); // full volume again through the switch
+    system.setSoundEnabled(true); // the S key's second call: the mute holds
+    EXPECT_EQ(system.music()->volume(), 0.0f);
+    system.toggleMute();
+    EXPECT_EQ(system.music()->volume(), 1.0f);
+    system.setSoundEnabled(true); // full volume through the switch
     EXPECT_EQ(system.music()->volume(), 1.0f);
     system.releaseMusic();
     EXPECT_EQ(system.music(), nullptr);
