@@ -3,7 +3,8 @@
 # error line and the demo ends at its end time. Run once on the silent wall-clock output
 # (a driver SDL does not know), where the clock never needs pulling back to the music,
 # and once on SDL's dummy device.
-ORVI="$1"; ROOT="$2"
+# The program runs from a scratch directory: a path relative to the caller must not break.
+ORVI="$(realpath -- "$1")"; ROOT="$(realpath -- "$2")"
 source "$(dirname "$0")/lib.sh"
 
 ENDTIME=3000
