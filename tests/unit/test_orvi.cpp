@@ -192,6 +192,47 @@ TEST_F(OrviTest, PhotoSpawnDrawsItsValuesInOrder) {
     EXPECT_EQ(p.alpha, 0.0f);
 }
 
+TEST_F(OrviTest, ParticleSpawnDrawsItsValuesInOrderWhileRainingSuperparticles) {
+    ParamStore::instance().getNamespace("orvi").clear();
+    range("particlelifetime", 1, 3);
+    range("particleposition", 0.5f, 6);
+    range("particlespeed", 0.004f, 0.012f);
+    range("particleangle", -0.5f, 0.5f);
+    range("particlespin", -0.02f, 0.02f);
+    range("particlesize", 0.12f, 0.3f);
+    range("photofadespeed", 0.01f, 0.015f);
+    setTime(5000);
+    event("superparticlestart", 4000, 2000);
+    event("particlerain", 4000, 2000);
+
+    for (uint32_t start : {77u, 78u, 79u, 80u}) {
+        seedRandom(start);
+        const Particle p = Particle::spawn(Vector3(0, 10, 0));
+
+        seedRandom(start);
+        auto draw = [](float lo, float hi) { return lo + randomUnit() * (hi - lo); };
+        const float lifetime = draw(1, 3);
+        const float r = draw(0.5f, 6);
+        const float a = randomUnit() * 6.283184f;
+        const float b = randomUnit() * 6.283184f;
+        const float s = draw(0.004f, 0.012f);
+        const float z = draw(0.01f, 0.06f);
+        const float angle = draw(-0.5f, 0.5f);
+        const float spin = draw(-0.02f, 0.02f);
+        const float size = draw(0.12f, 0.3f);
+        const float fade = draw(0.01f, 0.015f);
+        const int32_t k = static_cast<int32_t>(randomUInt() % 4294967295u) % 2;
+        EXPECT_EQ(p.lifetime, lifetime);
+        EXPECT_EQ(p.position, Vector3((0 + r * std::sin(a)) * 1.5f, 10 + r * std::cos(a) + 3, 0));
+        EXPECT_EQ(p.velocity, Vector3(0, -std::fabs(s * std::cos(b)), z));
+        EXPECT_EQ(p.angle, angle);
+        EXPECT_EQ(p.spin, spin);
+        EXPECT_EQ(p.size, size);
+        EXPECT_EQ(p.fadeSpeed, fade);
+        EXPECT_EQ(p.textureName, k == 1 ? "hearts2.png" : "hearts1.png");
+    }
+}
+
 TEST_F(OrviTest, PhotosAppearOnTheUpperHalfCircle) {
     range("photoposition", 2, 2);
     int left = 0;
@@ -319,8 +360,8 @@ TEST_F(OrviTest, InitEmptiesTheLayersAndReshufflesFromThePreviousOrder) {
     auto shuffled = [](std::array<std::string, kPhotoCount> names, uint32_t start) {
         seedRandom(start);
         for (int n = 0; n < 100; ++n) {
-            const int i = static_cast<int>(std::llabs(static_cast<int32_t>(randomUInt())) % 61);
-            const int j = static_cast<int>(std::llabs(static_cast<int32_t>(randomUInt())) % 61);
+            const int i = static_cast<int>(std::llabs(static_cast<int32_t>(randomUInt() % 4294967295u)) % 61);
+            const int j = static_cast<int>(std::llabs(static_cast<int32_t>(randomUInt() % 4294967295u)) % 61);
             std::swap(names[i], names[j]);
         }
         return names;
