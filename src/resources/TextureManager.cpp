@@ -201,9 +201,12 @@ void TextureManager::bindTexture(const std::string& name, uint32_t unit) {
     glBindTexture(GL_TEXTURE_2D, texture.glName);
     // resetTextureUnits leaves linear filtering and repeat on whatever was bound; give
     // the texture back the parameters it was created with (GL skips unchanged values).
+    // Rendering fills level 0 only, so a mipmapped render target samples that level:
+    // its smaller levels still hold the blank picture it was created with.
     const GLint filter = texture.settings.filter ? GL_LINEAR : GL_NEAREST;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
-                    texture.mipmapped ? GL_LINEAR_MIPMAP_LINEAR : filter);
+    GLint minFilter = filter;
+    if (texture.mipmapped) minFilter = texture.renderedInto ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, texture.mipmapped ? GL_LINEAR : filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
@@ -258,8 +261,8 @@ void TextureManager::bindTextureFBO(const std::string& name) {
         logMessage("TextureManager::bindTextureFBO - can't find image " + name);
         return;
     }
-    const Texture* texture = getTexture(name);
-    if (!texture) {
+    auto texture = textures_.find(name);
+    if (texture == textures_.end()) {
         logMessage("TextureManager::bindTextureFBO - can't find texture " + name);
         return;
     }
@@ -267,7 +270,7 @@ void TextureManager::bindTextureFBO(const std::string& name) {
         logMessage("Trying to bind texture " + name + " to a FBO but there is no suitable FBO available!");
         return;
     }
-    fbo_->bindTextureFBO(image->width, texture->glName);
+    if (fbo_->bindTextureFBO(image->width, texture->second.glName)) texture->second.renderedInto = true;
 }
 
 void TextureManager::bindDepthTextureFBO() {

@@ -41,8 +41,9 @@ struct Texture {
     static constexpr uint32_t kNoName = 0xFFFFFFFFu;
     TextureSettings settings; // as it was created with
     uint32_t glName = kNoName;
-    bool mipmapped = false; // built as a mipmap chain
-    bool used = false;      // bound through bindTexture at least once
+    bool mipmapped = false;    // built as a mipmap chain
+    bool renderedInto = false; // drawn into through a framebuffer object: levels below 0 are stale
+    bool used = false;         // bound through bindTexture at least once
 };
 
 // The directory every picture is loaded from.

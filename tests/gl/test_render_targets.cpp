@@ -102,6 +102,17 @@ TEST_F(RenderTargetsGL, TargetIsDrawnIntoUnboundAndSampled) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(RenderTargetsGL, MipmappedTargetShowsWhatWasRenderedIntoItWhenShrunk) {
+    // 2048 gets a mipmap chain that rendering never updates; drawn at half size or
+    // less, the picture must still come from level 0.
+    textures.setImage("postprocess_2048", createBlankImage(2048, 2048));
+    textures.uploadTextures();
+    fillTarget("postprocess_2048", 0, 1, 0);
+    EXPECT_EQ(shown("postprocess_2048"), (std::array<unsigned char, 4>{0, 255, 0, 255}));
+    textures.resetTextureUnits();
+    EXPECT_EQ(shown("postprocess_2048"), (std::array<unsigned char, 4>{0, 255, 0, 255}));
+}
+
 TEST_F(RenderTargetsGL, UnusableTargetsAreReportedAndNothingIsBound) {
     textures.setImage("wide", createBlankImage(512, 256));
     textures.setImage("odd", createBlankImage(300, 300));
