@@ -5,11 +5,9 @@
 #include "core/DemoSystem.h"
 #include "core/FrameLoop.h"
 #include "core/Log.h"
-#include "math/Random.h"
 #include "platform/GtkSettingsDialog.h"
 #include "platform/VideoCheck.h"
-#include "productions/Orvi.h"
-#include "resources/FontManager.h"
+#include "productions/IntroStartup.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
 
@@ -35,25 +33,12 @@ int main() {
     auto demo = std::make_unique<Demo>(ProdTimelineDemo, "data/script.txt");
     int exitCode = 0;
     if (demo->isInitialized()) {
-        TextureManager& textures = TextureManager::instance();
-        textures.init();
-        textures.loadImages();
-        // Meshes load here once the mesh loader exists.
-        FontManager& fonts = FontManager::instance();
-        fonts.clearFonts();
-        fonts.addFont("debugfont", "data/fonts/testi.fnt", "testi_0.png");
-        fonts.addFont("guifont", "data/fonts/testi.fnt", "testi_0.png");
-        fonts.addFont("testfont", "data/fonts/scroller.fnt", "scroller_0.png");
-        seedRandom(system.ticks());
-        // The developer GUI is prepared here once it exists.
-        demo->addScene("orvi", new Orvi());
-        textures.uploadTextures();
-        ShaderManager::instance().loadShaders();
+        loadIntroResources(*demo);
         demo->initScenes();
         demo->start();
         exitCode = runFrameLoop(*demo);
         demo->stop();
-        textures.dumpUnusedImages();
+        TextureManager::instance().dumpUnusedImages();
         ShaderManager::instance().dumpUnusedShaders();
     } else if (demo->startupFailed()) {
         exitCode = 1;

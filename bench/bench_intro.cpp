@@ -1,0 +1,191 @@
+// The intro's cost in a real window (run under Xvfb or on a desktop, from the
+// repository root): 1024 x 768, 4 samples, the production's own data.
+//
+// 1. Start-up: from the confirmed settings to the first frame on screen, against
+//    decoding and uploading the same pictures alone (goal: at most 1.5).
+// 2. Frames: the busiest moment of the intro (the heavy rain of the finale, photos,
+//    particles and the scroller on screen) against the same window drawing only the
+//    plasma background (goal: at most 1.3).
+//
+// Usage: bench_intro [frames per round]   (default 60; 5 rounds of each kind)
+
+#include "core/Demo.h"
+#include "core/DemoSystem.h"
+#include "core/FrameLoop.h"
+#include "core/Log.h"
+#include "core/TickSource.h"
+#include "platform/StartupSettings.h"
+#include "productions/IntroStartup.h"
+#include "productions/Orvi.h"
+#include "resources/FileHelpers.h"
+#include "resources/TextureManager.h"
+#include "script/ParamStore.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace democore;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Answers the dialog at once and remembers when it did: the start of the measured start-up.
+class TimedPreset : public PresetSettingsSource {
+  public:
+    using PresetSettingsSource::PresetSettingsSource;
+    bool runDialog(StartupSettings& settings, bool developerMode) override {
+        const bool confirmed = PresetSettingsSource::runDialog(settings, developerMode);
+        confirmedAt = Clock::now();
+        return confirmed;
+    }
+    Clock::time_point confirmedAt;
+};
+
+// Reads every data file once, so both start-up measurements find them in the page cache.
+size_t warmFileCache() {
+    size_t bytes = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("data")) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        bytes += std::string(std::istreambuf_iterator<char>(in), {}).size();
+    }
+    return bytes;
+}
+
+double frameMs(DemoContext& demo, ManualTicks& ticks, int frames) {
+    FrameResult result;
+    const auto start = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        ticks.advance(16);
+        runFrame(demo, result);
+        glFinish();
+    }
+    return msSince(start) / frames;
+}
+
+double plasmaMs(Orvi& scene, int frames) {
+    const auto start = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        scene.drawPlasma();
+        DemoSystem::instance().swapBuffers();
+        glFinish();
+    }
+    return msSince(start) / frames;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int framesPerRound = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    if (!std::filesystem::exists("data/script.txt")) {
+        std::fprintf(stderr, "bench_intro: run from the repository root (data/script.txt not found)\n");
+        return 1;
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const size_t dataBytes = warmFileCache();
+
+    Log::instance();
+    DemoSystem& system = DemoSystem::instance();
+    system.init();
+    ManualTicks ticks(1000);
+    system.setTickSource(&ticks);
+    StartupSettings preset;
+    preset.modes = {DisplayMode{1024, 768, 32, 0}};
+    preset.soundWanted = true;
+    preset.confirmed = true;
+    TimedPreset dialog(preset);
+    system.setSettingsSource(&dialog);
+
+    // 1. Start-up as the program does it, to the first frame on screen.
+    auto demo = std::make_unique<Demo>(ProdTimelineDemo, "data/script.txt");
+    if (!demo->isInitialized()) {
+        std::fprintf(stderr, "bench_intro: the demo did not start (see log.txt)\n");
+        return 1;
+    }
+    const double windowAndMusicMs = msSince(dialog.confirmedAt);
+    const auto resourcesStart = Clock::now();
+    loadIntroResources(*demo);
+    const double resourcesMs = msSince(resourcesStart);
+    const auto firstFrameStart = Clock::now();
+    demo->initScenes();
+    demo->start();
+    FrameResult first;
+    runFrame(*demo, first);
+    glFinish();
+    const double firstFrameMs = msSince(firstFrameStart);
+    const double startupMs = msSince(dialog.confirmedAt);
+
+    // 2. Frames. The music goes, so the clock follows the manual ticks alone; it is
+    // placed inside the finale's heavy rain and the scene stepped there.
+    system.releaseMusic();
+    ticks.advance(65000);
+    runFrame(*demo, first);
+    frameMs(*demo, ticks, 60); // photos and particles reach their steady numbers
+    auto* orvi = dynamic_cast<Orvi*>(demo->getScene("orvi"));
+    if (orvi == nullptr) {
+        std::fprintf(stderr, "bench_intro: no scene \"orvi\"\n");
+        return 1;
+    }
+    double introTotal = 0, plasmaTotal = 0;
+    size_t photosSeen = 0, particlesSeen = 0;
+    constexpr int rounds = 5;
+    for (int round = 0; round < rounds; ++round) {
+        introTotal += frameMs(*demo, ticks, framesPerRound);
+        photosSeen = std::max(photosSeen, orvi->photos.size());
+        particlesSeen = std::max(particlesSeen, orvi->particles.size());
+        ParamStore::instance().useNamespace("orvi");
+        plasmaTotal += plasmaMs(*orvi, framesPerRound);
+    }
+    const int32_t clockAfter = system.currentTime();
+
+    // 3. The same pictures alone: the registry emptied, every picture decoded again and
+    // the same render targets registered, then everything uploaded.
+    std::vector<std::pair<std::string, std::pair<int, int>>> targets;
+    std::vector<std::string> files;
+    listDirectory("data/graphics/", files, true);
+    for (const auto& [name, image] : TextureManager::instance().images())
+        if (std::find(files.begin(), files.end(), name) == files.end())
+            targets.push_back({name, {image->width, image->height}});
+    TextureManager::instance().clear();
+    const auto picturesStart = Clock::now();
+    TextureManager::instance().loadImages();
+    for (const auto& [name, size] : targets)
+        TextureManager::instance().setImage(name, createBlankImage(size.first, size.second));
+    TextureManager::instance().uploadTextures();
+    glFinish();
+    const double picturesMs = msSince(picturesStart);
+
+    const double intro = introTotal / rounds, plasma = plasmaTotal / rounds;
+    std::printf("data files read into the page cache first: %zu bytes\n", dataBytes);
+    std::printf("start-up, confirmed settings to first frame: %8.1f ms\n", startupMs);
+    std::printf("  window, GL start and music: %.1f ms; resources (pictures, fonts, shaders): %.1f ms; "
+                "scene init and first frame: %.1f ms\n",
+                windowAndMusicMs, resourcesMs, firstFrameMs);
+    std::printf("decoding and uploading the pictures alone:   %8.1f ms (%zu pictures, %zu render targets)\n",
+                picturesMs, files.size(), targets.size());
+    std::printf("start-up ratio: %.2f (goal: at most 1.5)\n", startupMs / picturesMs);
+    std::printf(
+        "busiest moment, %d x %d frames around %d ms (up to %zu photos, %zu particles): %.2f ms per frame\n",
+        rounds, framesPerRound, clockAfter, photosSeen, particlesSeen, intro);
+    std::printf("plasma alone, %d x %d frames: %.2f ms per frame\n", rounds, framesPerRound, plasma);
+    std::printf("frame ratio: %.2f (goal: at most 1.3)\n", intro / plasma);
+    demo->stop();
+    demo.reset();
+    return 0;
+}

@@ -1,0 +1,30 @@
+#include "productions/IntroStartup.h"
+
+#include "core/Demo.h"
+#include "core/DemoSystem.h"
+#include "math/Random.h"
+#include "productions/Orvi.h"
+#include "resources/FontManager.h"
+#include "resources/ShaderManager.h"
+#include "resources/TextureManager.h"
+
+namespace democore {
+
+void loadIntroResources(Demo& demo) {
+    TextureManager& textures = TextureManager::instance();
+    textures.init();
+    textures.loadImages();
+    // Meshes load here once the mesh loader exists.
+    FontManager& fonts = FontManager::instance();
+    fonts.clearFonts();
+    fonts.addFont("debugfont", "data/fonts/testi.fnt", "testi_0.png");
+    fonts.addFont("guifont", "data/fonts/testi.fnt", "testi_0.png");
+    fonts.addFont("testfont", "data/fonts/scroller.fnt", "scroller_0.png");
+    seedRandom(DemoSystem::instance().ticks());
+    // The developer GUI is prepared here once it exists.
+    demo.addScene("orvi", new Orvi());
+    textures.uploadTextures();
+    ShaderManager::instance().loadShaders();
+}
+
+} // namespace democore

@@ -1,0 +1,14 @@
+#pragma once
+// The intro's resource start-up, shared by the program and its benchmark: everything
+// between the demo's construction (script, dialog, window, music) and initScenes.
+
+namespace democore {
+
+class Demo;
+
+// Starts the render targets, decodes every picture, registers the three fonts, sets
+// the random generator going from the clock, registers the intro scene as "orvi",
+// uploads the textures and compiles the shaders.
+void loadIntroResources(Demo& demo);
+
+} // namespace democore
