@@ -152,6 +152,7 @@ void TextureManager::createTexture(const Image& image, const TextureSettings& se
     texture.settings = settings;
     texture.glName = name;
     texture.mipmapped = mipmapped;
+    texture.renderedInto = false;
     texture.used = false;
 }
 
@@ -168,11 +169,19 @@ void TextureManager::uploadTextures() {
         // An incomplete render-target definition leaves a 0 x 0 image; a second upload
         // finds released pixels. Neither can become a texture.
         const bool uploadable = image->width > 0 && image->height > 0 && image->hasPixels();
-        if (settings->second.upload && uploadable) {
+        const uint64_t size = static_cast<uint64_t>(image->width) * static_cast<uint64_t>(image->height) * 4u;
+        if (settings->second.upload && uploadable && image->pixels.size() != size) {
+            // GL would read width x height x 4 bytes whatever the array holds.
+            logMessage("TextureManager::uploadTextures - image " + name + " holds " +
+                       std::to_string(image->pixels.size()) + " bytes instead of " + std::to_string(size) +
+                       ", not uploaded");
+        } else if (settings->second.upload && uploadable) {
             Texture& texture = textures_[name];
+            // A retained image uploaded again replaces its texture object.
+            if (texture.glName != Texture::kNoName) glDeleteTextures(1, &texture.glName);
             createTexture(*image, settings->second, texture);
             ++count;
-            bytes += static_cast<uint64_t>(image->width) * static_cast<uint64_t>(image->height) * 4u;
+            bytes += size;
         }
         if (!settings->second.retain) image->releasePixels();
         system.advanceLoading(1);

@@ -191,6 +191,31 @@ TEST_F(TexturesGL, UploadCountsLevelZeroMemoryOfWhatItUploads) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+TEST_F(TexturesGL, UploadAgainReplacesTheTextureAndSkipsMalformedImages) {
+    TextureSettings kept;
+    kept.retain = true;
+    addBlank("kept.png", 64, 64, kept);
+    textures.uploadTextures();
+    const GLuint first = textures.getTexture("kept.png")->glName;
+
+    auto shortImage = std::make_unique<Image>();
+    shortImage->width = shortImage->height = 64;
+    shortImage->pixels.assign(64 * 4, 0); // one row of 64
+    textures.setImage("short.png", std::move(shortImage));
+    log.clear();
+    textures.uploadTextures();
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{
+                  "uploading textures to OpenGL",
+                  "TextureManager::uploadTextures - image short.png holds 256 bytes instead of 16384, "
+                  "not uploaded",
+                  "uploaded 1 textures, total video memory usage: 16k"}));
+    EXPECT_EQ(textures.getTexture("short.png"), nullptr);
+    const GLuint second = textures.getTexture("kept.png")->glName;
+    EXPECT_TRUE(glIsTexture(second));
+    EXPECT_TRUE(second == first || !glIsTexture(first)); // the first object is gone
+}
+
 TEST_F(TexturesGL, BindTextureChecksUnitAndNameAndCountsBinds) {
     addBlank("a.png", 64, 64);
     TextureSettings hidden;
