@@ -177,24 +177,17 @@ struct AudioMixer {
         slot.sound = nullptr;
     }
 
-    // Mixes frames output frames of one channel into out (stereo), or only advances it
-    // when out is null.
+    // Mixes frames output frames of one channel into out (stereo). The position stops at
+    // the end of the sound; the channel itself ends at the next callback (mixAll), when
+    // the listener has reached the end: until then its position keeps running up to the
+    // length and it can still be moved back.
     static void mixChannel(ChannelSlot& slot, float* out, int frames) {
         const AudioSound& sound = *slot.sound;
         const double step = static_cast<double>(sound.rate_) / kOutputRate;
         const double total = static_cast<double>(sound.frames_);
-        if (!out) {
-            slot.position += step * frames;
-            if (slot.position >= total) end(slot);
-            return;
-        }
         const float* s = sound.samples_.data();
         const float v = slot.volume;
-        for (int i = 0; i < frames; ++i) {
-            if (slot.position >= total) {
-                end(slot);
-                return;
-            }
+        for (int i = 0; i < frames && slot.position < total; ++i) {
             const auto i0 = static_cast<uint64_t>(slot.position);
             const float frac = static_cast<float>(slot.position - static_cast<double>(i0));
             const uint64_t i1 = i0 + 1 < sound.frames_ ? i0 + 1 : i0;
@@ -204,13 +197,17 @@ struct AudioMixer {
             out[i * 2 + 1] += r * v;
             slot.position += step;
         }
-        if (slot.position >= total) end(slot);
+        slot.position = std::min(slot.position, total);
     }
 
     static void mixAll(float* out, int frames, Clock::time_point now) {
         for (AudioSystem* system : output().systems)
             for (ChannelSlot& slot : system->state_->channels) {
                 if (!slot.active || slot.paused) continue;
+                if (slot.position >= static_cast<double>(slot.sound->frames_)) {
+                    end(slot); // the buffer with the last frames has been played
+                    continue;
+                }
                 slot.anchorPosition = slot.position;
                 slot.anchorTime = now;
                 mixChannel(slot, out, frames);

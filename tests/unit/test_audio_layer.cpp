@@ -150,7 +150,9 @@ TEST_F(AudioLayer, OneDeviceMixesTheChannelsOfEverySystem) {
         writeSound(b, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 1, 44100, [](long, int) { return 0.125f; }));
     EnvGuard env;
     const std::string raw = dir + "/mix.raw";
-    useDiskDriver(env, raw);
+    // 5 ms per buffer: the second channel starts long before the first one could end,
+    // even when this thread is held up between the two calls.
+    useDiskDriver(env, raw, 5);
     {
         System first, second;
         AudioChannel ca, cb;
@@ -167,7 +169,27 @@ TEST_F(AudioLayer, OneDeviceMixesTheChannelsOfEverySystem) {
     size_t both = 0;
     for (float v : out)
         if (v == 0.375f) ++both;
-    EXPECT_GT(both, 2u * 40000u);
+    EXPECT_GT(both, 2u * 22050u);
+}
+
+TEST_F(AudioLayer, AChannelPlaysUntilItsLastBufferHasBeenHeard) {
+    // One buffer of sound (1024 frames, 23 ms) on a device that asks for a buffer every
+    // 300 ms: the mixer reaches the end at once, the listener 23 ms later.
+    const std::string wav = dir + "/buffer.wav";
+    ASSERT_TRUE(
+        writeSound(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 1024, [](long, int) { return 0.1f; }));
+    EnvGuard env;
+    useDiskDriver(env, dir + "/buffer.raw", 300);
+    System s;
+    AudioChannel channel;
+    ASSERT_EQ(s.system->playSound(AUDIO_CHANNEL_FREE, s.load(wav), false, &channel), AUDIO_OK);
+    unsigned int ms = 0;
+    for (int i = 0; i < 5000 && ms < 23; ++i) {
+        if (channel.getPosition(&ms, AUDIO_TIMEUNIT_MS) != AUDIO_OK) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(ms, 23u); // the position reached the length while the channel still played
+    waitUntilStopped(channel);
 }
 
 TEST_F(AudioLayer, FormatsDecodeFromMemory) {
@@ -240,17 +262,18 @@ TEST_F(AudioLayer, WithoutADevicePositionsRunOnTheWallClockAndPauseFreezesThem) 
     ASSERT_TRUE(
         writeSound(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 441000, [](long, int) { return 0.1f; }));
     System s;
+    AudioSound* sound = s.load(wav);
     AudioChannel channel;
-    ASSERT_EQ(s.system->playSound(AUDIO_CHANNEL_FREE, s.load(wav), false, &channel), AUDIO_OK);
+    const auto begin = std::chrono::steady_clock::now(); // before the play: an upper bound
+    ASSERT_EQ(s.system->playSound(AUDIO_CHANNEL_FREE, sound, false, &channel), AUDIO_OK);
     EXPECT_TRUE(audioOutputStatus().wallClock);
     EXPECT_FALSE(audioOutputStatus().deviceOpen);
-    const auto begin = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const unsigned int p = positionOf(channel);
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begin);
     EXPECT_GE(p, 195u);
-    EXPECT_LE(p, static_cast<unsigned int>(elapsed.count()) + 2);
+    EXPECT_LE(p, static_cast<unsigned int>(elapsed.count()) + 1);
 
     ASSERT_EQ(channel.setPaused(true), AUDIO_OK);
     const unsigned int frozen = positionOf(channel);

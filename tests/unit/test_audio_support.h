@@ -93,11 +93,12 @@ class EnvGuard {
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
-// SDL's disk driver writing to file, as fast as the mixer can go.
-inline void useDiskDriver(EnvGuard& env, const std::string& file) {
+// SDL's disk driver writing to file, pausing delayMs after each buffer: 1 ms runs far
+// ahead of real time without filling the disk with silence while a test waits.
+inline void useDiskDriver(EnvGuard& env, const std::string& file, int delayMs = 1) {
     env.set("SDL_AUDIODRIVER", "disk");
     env.set("SDL_DISKAUDIOFILE", file);
-    env.set("SDL_DISKAUDIODELAY", "0");
+    env.set("SDL_DISKAUDIODELAY", std::to_string(delayMs));
 }
 
 } // namespace audiotest
