@@ -18,9 +18,11 @@ struct Image {
     void releasePixels() { std::vector<uint8_t>().swap(pixels); }
 };
 
-// Largest side accepted for a blank image: beyond every texture size the engine can
-// upload, and small enough that a typing error in a script cannot exhaust memory.
-constexpr int32_t kMaxBlankImageSide = 8192;
+// Largest side accepted for a decoded picture or a blank image: beyond every texture
+// size the engine can upload, and small enough that a typing error in a script or a
+// damaged file cannot exhaust memory or overflow the decoder's 32-bit sizes.
+constexpr int32_t kMaxImageSide = 8192;
+constexpr int32_t kMaxBlankImageSide = kMaxImageSide;
 
 // An image of that size with every byte zero; null (logged) for a size below 1 or
 // above kMaxBlankImageSide.

@@ -10,6 +10,8 @@
 #include <GL/glu.h>
 #include <IL/il.h>
 
+#include <cstring>
+#include <fstream>
 #include <vector>
 
 namespace democore {
@@ -37,6 +39,54 @@ bool opaqueFormat(ILint format) {
     return format == IL_RGB || format == IL_BGR || format == IL_LUMINANCE;
 }
 
+// Width and height from the header of a PNG or JPEG file, without decoding it. False
+// when the header cannot be read; the decoder then judges the file itself.
+bool pictureSize(const std::string& path, uint32_t& width, uint32_t& height) {
+    std::ifstream file(path, std::ios::binary);
+    auto byte = [&file]() { return static_cast<uint32_t>(file.get()); };
+    auto word = [&byte]() {
+        const uint32_t high = byte();
+        return high << 8 | byte();
+    };
+    unsigned char start[24] = {};
+    if (!file.read(reinterpret_cast<char*>(start), 2)) return false;
+    if (start[0] == 0x89 && start[1] == 'P') {
+        // PNG: signature, then the IHDR chunk with big-endian width and height.
+        if (!file.read(reinterpret_cast<char*>(start) + 2, 22) || std::memcmp(start + 12, "IHDR", 4) != 0)
+            return false;
+        auto big = [&start](int at) {
+            return uint32_t{start[at]} << 24 | uint32_t{start[at + 1]} << 16 | uint32_t{start[at + 2]} << 8 |
+                   uint32_t{start[at + 3]};
+        };
+        width = big(16);
+        height = big(20);
+        return true;
+    }
+    if (start[0] != 0xFF || start[1] != 0xD8) return false;
+    // JPEG: walk the marker segments up to the first start-of-frame.
+    while (file) {
+        uint32_t marker = byte();
+        if (marker != 0xFF) return false;
+        while (marker == 0xFF)
+            marker = byte();
+        if (!file) return false;
+        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue; // no length
+        if (marker == 0xD9 || marker == 0xDA) return false;                 // no frame header
+        const uint32_t length = word();
+        if (!file || length < 2) return false;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            byte(); // sample precision
+            height = word();
+            width = word();
+            return static_cast<bool>(file);
+        }
+        file.seekg(length - 2, std::ios::cur);
+    }
+    return false;
+}
+
 // One DevIL image object per file. The library is initialised once per process; no
 // origin conversion is enabled, so rows arrive in the file's own order (top first).
 // `opaque`: every alpha byte 255, whatever the file carries (JPEG pictures).
@@ -47,15 +97,25 @@ std::unique_ptr<Image> decode(const std::string& path, bool opaque) {
     }();
     (void)started;
 
+    const std::string real = resolvePath(path);
+    // DevIL sizes its buffers in 32 bits: a file that declares a huge picture would
+    // overflow them while decoding, so it is refused before the decoder sees it.
+    uint32_t declaredWidth = 0, declaredHeight = 0;
+    const auto maxSide = static_cast<uint32_t>(kMaxImageSide);
+    if (pictureSize(real, declaredWidth, declaredHeight) &&
+        (declaredWidth > maxSide || declaredHeight > maxSide)) {
+        logMessage("loading image " + path + " failed!");
+        return nullptr;
+    }
+
     ILuint handle = 0;
     ilGenImages(1, &handle);
     ilBindImage(handle);
-    const std::string real = resolvePath(path);
     std::unique_ptr<Image> image;
     if (ilLoadImage(real.c_str())) {
         const ILint width = ilGetInteger(IL_IMAGE_WIDTH);
         const ILint height = ilGetInteger(IL_IMAGE_HEIGHT);
-        if (width > 0 && height > 0) {
+        if (width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide) {
             image = std::make_unique<Image>();
             image->width = width;
             image->height = height;

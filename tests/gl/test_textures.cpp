@@ -124,6 +124,20 @@ TEST_F(TexturesGL, LoadImagesDecodesPicturesAndSkipsWhatItCannotRead) {
     EXPECT_EQ(textures.boundName(1), "photo.jpg");
 }
 
+TEST_F(TexturesGL, PicturesBeyondTheLargestSideAreRefusedBeforeDecoding) {
+    // A file declaring a huge picture overflows the decoder's 32-bit sizes (a 4 MB PNG
+    // of 33000 x 33000 crashes it), so the header alone decides.
+    const std::string dir = testsupport::scratchDir("huge") + "/";
+    savePicture(dir + "wide.png", kMaxImageSide + 1, 2, IL_PNG, kRed, kBlue);
+    savePicture(dir + "tall.jpg", 2, kMaxImageSide + 1, IL_JPG, kRed, kRed);
+    savePicture(dir + "edge.jpg", kMaxImageSide, 2, IL_JPG, kRed, kRed);
+    textures.loadImages(dir);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"loading image " + dir + "tall.jpg failed!",
+                                                   "loading image " + dir + "wide.png failed!"}));
+    ASSERT_NE(textures.getImage("edge.jpg"), nullptr);
+    EXPECT_EQ(textures.getImage("edge.jpg")->width, kMaxImageSide);
+}
+
 TEST_F(TexturesGL, SquareSizesUpToAThousandGetOneLevelEverythingElseAMipmapChain) {
     TextureSettings mipmap;
     mipmap.mipmap = true;
