@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -112,20 +113,25 @@ AudioResult decode(const unsigned char* data, size_t size, std::vector<float>& s
     MemoryFile file{data, static_cast<sf_count_t>(size), 0};
     SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
     SF_INFO info{};
-    SNDFILE* sf = sf_open_virtual(&io, SFM_READ, &info, &file);
+    // Closed on every way out, a failed allocation included.
+    const std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> sf(sf_open_virtual(&io, SFM_READ, &info, &file),
+                                                         sf_close);
     if (!sf) return AUDIO_ERR_FORMAT;
-    if (info.channels < 1 || info.samplerate < 1) {
-        sf_close(sf);
-        return AUDIO_ERR_FORMAT;
-    }
+    if (info.channels < 1 || info.samplerate < 1) return AUDIO_ERR_FORMAT;
     const int channels = info.channels;
-    const sf_count_t chunk = 65536;
+    const sf_count_t chunk = std::max<sf_count_t>(1, 65536 / channels);
     std::vector<float> block(static_cast<size_t>(chunk * channels));
     samples.clear();
-    if (info.frames > 0 && info.frames < (sf_count_t(1) << 31))
-        samples.reserve(static_cast<size_t>(info.frames) * 2);
+    // The header's frame count is only a hint: one that claims more than memory holds
+    // must not reject what the file really contains.
+    if (info.frames > 0 && info.frames < (sf_count_t(1) << 31)) {
+        try {
+            samples.reserve(static_cast<size_t>(info.frames) * 2);
+        } catch (const std::bad_alloc&) {
+        }
+    }
     for (;;) {
-        const sf_count_t got = sf_readf_float(sf, block.data(), chunk);
+        const sf_count_t got = sf_readf_float(sf.get(), block.data(), chunk);
         if (got <= 0) break;
         for (sf_count_t i = 0; i < got; ++i) {
             const float* frame = &block[static_cast<size_t>(i * channels)];
@@ -133,8 +139,7 @@ AudioResult decode(const unsigned char* data, size_t size, std::vector<float>& s
             samples.push_back(channels > 1 ? frame[1] : frame[0]);
         }
     }
-    const int error = sf_error(sf);
-    sf_close(sf);
+    const int error = sf_error(sf.get());
     // A stream the decoder gave up on, or one without a single frame, is no sound.
     if (error != SF_ERR_NO_ERROR || samples.empty()) return AUDIO_ERR_FORMAT;
     frames = samples.size() / 2;
