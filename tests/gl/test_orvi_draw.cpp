@@ -158,6 +158,26 @@ TEST_F(OrviGL, LayersCoverThePlasmaInTheirOrder) {
     EXPECT_FALSE(log.contains("that does not exist!"));
 }
 
+TEST_F(OrviGL, PhotoStandsUprightWithItsImageAspect) {
+    // 32 x 16: the upper rows white, the lower rows blue.
+    auto image = solidImage(32, 0, 0, 255);
+    image->height = 16;
+    image->pixels.resize(32 * 16 * 4);
+    for (size_t i = 0; i < 32 * 8 * 4; ++i)
+        image->pixels[i] = 255;
+    TextureManager::instance().setImage("wide.jpg", std::move(image));
+    TextureManager::instance().uploadTextures();
+    ParamStore::instance().getNamespace("orvi").addRange("photosize", Range(1.0f, 1.0f));
+
+    Photo photo = Photo::spawn(scene.scrollPosition, "wide.jpg"); // other ranges missing: 0
+    photo.alpha = 1.0f;
+    scene.photos.push_back(photo);
+    drawFrame();
+    EXPECT_EQ(pixelAt(0.0f, 0.25f), (Rgb{255, 255, 255}));
+    EXPECT_EQ(pixelAt(0.0f, -0.25f), (Rgb{0, 0, 255}));
+    EXPECT_EQ(pixelAt(0.0f, 0.75f), (Rgb{255, 0, 0})); // half as high as wide
+}
+
 TEST_F(OrviGL, TitleIsOpaqueMidEvent) {
     SyncManager::instance().addEvent("title", std::make_unique<Event>(4000, 2000));
     drawFrame();
