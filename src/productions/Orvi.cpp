@@ -15,6 +15,8 @@
 #include <GL/glu.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
