@@ -96,8 +96,11 @@ Figures run(const std::string& path, int seconds) {
     f.driver = status.deviceOpen ? "SDL " + status.driver : status.wallClock ? "wall clock" : "none";
     const auto begin = Clock::now();
     const uint32_t firstPosition = system.music()->position();
+    // Stops a second before the music ends: a finished channel reads position 0.
+    const int32_t last = static_cast<int32_t>(system.music()->length()) - 1000;
     auto next = begin;
-    while (Clock::now() - begin < std::chrono::seconds(seconds)) {
+    while (Clock::now() - begin < std::chrono::seconds(seconds) &&
+           (last <= 0 || system.currentTime() < last)) {
         next += std::chrono::milliseconds(16);
         std::this_thread::sleep_until(next);
         counting = Clock::now() - begin >= std::chrono::seconds(1);
