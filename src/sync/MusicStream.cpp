@@ -60,6 +60,7 @@ void MusicStream::release() {
     fileData_.shrink_to_fit();
     channel_ = AudioChannel();
     playing_ = false;
+    length_ = 0; // nothing loaded: a stale length would pull the clock to position 0
 }
 
 void MusicStream::play() {

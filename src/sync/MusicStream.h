@@ -20,7 +20,7 @@ class MusicStream {
     // Reads the whole file and makes the sound. Logs "Cannot load sound stream " + path
     // when the file cannot be opened; a file the decoder rejects is false without a line.
     bool load(const std::string& path);
-    // Frees the sound (stopping its channel) and the file bytes.
+    // Frees the sound (stopping its channel) and the file bytes; the length becomes 0.
     void release();
 
     void play();

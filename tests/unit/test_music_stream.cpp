@@ -160,6 +160,10 @@ TEST_F(MusicTest, CorruptOrTruncatedFilesLoadFalseWithoutALine) {
     EXPECT_TRUE(log.lines.empty());
     EXPECT_TRUE(stream->load(dir + "/GOOD.OGG")); // opened by its real name
     EXPECT_EQ(stream->length(), 500u);
+    // A failed reload leaves nothing loaded, the old length included: the clock would
+    // otherwise be pulled to position 0 every frame.
+    EXPECT_FALSE(stream->load(dir + "/cut.ogg"));
+    EXPECT_EQ(stream->length(), 0u);
 }
 
 TEST_F(MusicTest, LoadWithoutAnAudioSystemFails) {
@@ -247,6 +251,7 @@ TEST_F(MusicTest, ReleaseStopsTheMusicAndQueriesReturnZeros) {
     stream->play();
     stream->release();
     EXPECT_FALSE(stream->isLoaded());
+    EXPECT_EQ(stream->length(), 0u);
     EXPECT_EQ(stream->position(), 0u);
     EXPECT_EQ(stream->spectrumSum(100), 0.0f);
 }
