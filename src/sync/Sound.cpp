@@ -19,6 +19,12 @@ Sound* Sound::create() {
 }
 
 bool Sound::init() {
+    // A second start replaces the first system: left running, it would keep the shared
+    // output device open for good.
+    if (system_) {
+        system_->release();
+        system_ = nullptr;
+    }
     AudioSystem* system = nullptr;
     if (audioSystemCreate(&system) != AUDIO_OK || !system) return false;
     // A failed start leaves no system behind: loading then fails and the clock runs free.

@@ -67,7 +67,11 @@ TEST_F(MusicTest, OneAudioSystemPerProcess) {
     }
     first->close();
     Sound* again = Sound::create(); // close cleared the guard
+    ASSERT_TRUE(again->init());
+    ASSERT_TRUE(again->init()); // replaces the first system instead of leaving it running
+    EXPECT_EQ(audioOutputStatus().systems, 1);
     again->close();
+    EXPECT_EQ(audioOutputStatus().systems, 0);
 }
 
 TEST_F(MusicTest, InitRetriesInStereoWhenTheSpeakerSetUpCannotBeOpened) {
