@@ -120,11 +120,16 @@ std::unique_ptr<Image> decode(const std::string& path, bool opaque) {
             image->width = width;
             image->height = height;
             image->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4u);
-            // DevIL converts straight into our buffer: RGB sources get alpha 255.
+            const bool sourceOpaque = opaqueFormat(ilGetInteger(IL_IMAGE_FORMAT));
+            // Converted in place first, the copy is a plain one into our buffer; converting
+            // inside ilCopyPixels goes through two scratch buffers and takes twice as long.
+            // Same bytes either way (RGB sources get alpha 255); should the conversion
+            // fail, ilCopyPixels converts by itself.
+            ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE);
             if (ilCopyPixels(0, 0, 0, static_cast<ILuint>(width), static_cast<ILuint>(height), 1, IL_RGBA,
                              IL_UNSIGNED_BYTE, image->pixels.data()) == 0) {
                 image.reset();
-            } else if (opaque && !opaqueFormat(ilGetInteger(IL_IMAGE_FORMAT))) {
+            } else if (opaque && !sourceOpaque) {
                 // Only a source that may carry alpha needs the extra pass.
                 for (size_t i = 3; i < image->pixels.size(); i += 4)
                     image->pixels[i] = 255;
