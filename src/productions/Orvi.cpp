@@ -162,7 +162,9 @@ void Orvi::draw() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(0.0f, 0.0f, 0.0f, f);
-    drawColourFullscreen(Color4(0.0f, 0.0f, 0.0f, f));
+    // Until the fade begins the quad is fully transparent: it would change no pixel and
+    // cost a blend over the whole screen (a fifth of a frame on a software renderer).
+    if (f > 0.0f) drawColourFullscreen(Color4(0.0f, 0.0f, 0.0f, f));
 }
 
 void Orvi::drawPlasma() {
