@@ -19,9 +19,11 @@ Sound* Sound::create() {
 }
 
 bool Sound::init() {
-    // A second start replaces the first system: left running, it would keep the shared
-    // output device open for good.
+    // A second start keeps the running system (sounds made by it stay valid) instead of
+    // making another that nothing would close, holding the output device open for good;
+    // one whose start failed is replaced.
     if (system_) {
+        if (system_->isInitialized()) return true;
         system_->release();
         system_ = nullptr;
     }

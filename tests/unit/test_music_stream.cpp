@@ -68,7 +68,7 @@ TEST_F(MusicTest, OneAudioSystemPerProcess) {
     first->close();
     Sound* again = Sound::create(); // close cleared the guard
     ASSERT_TRUE(again->init());
-    ASSERT_TRUE(again->init()); // replaces the first system instead of leaving it running
+    ASSERT_TRUE(again->init()); // keeps the running system instead of making a second
     EXPECT_EQ(audioOutputStatus().systems, 1);
     again->close();
     EXPECT_EQ(audioOutputStatus().systems, 0);
