@@ -13,7 +13,8 @@ class Sound {
     // "One instance of class Sound allready running" (nothing catches it: the program
     // ends); an allocation failure throws "Sound::create(): Memory allocation error".
     static Sound* create();
-    // Creates and starts the audio system; false when it cannot be made.
+    // Creates and starts the audio system (a running one is kept); false when it cannot
+    // be made.
     bool init();
     // Closes and releases the audio system, then deletes this instance and clears the
     // guard: the pointer from create() is dead afterwards.
