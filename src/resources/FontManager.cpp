@@ -4,6 +4,7 @@
 #include "resources/FileHelpers.h"
 
 #include <charconv>
+#include <cstdint>
 #include <vector>
 
 namespace democore {

@@ -57,7 +57,8 @@ void ShaderManager::loadShaders() {
     logMessage("loadShaders()");
     logMessage("-------------");
     for (size_t i = 0; i < vertexFiles.size(); ++i) {
-        // The listing only holds names ending in ".vs", so three characters come off.
+        // Listed names match "*.vs*" (a backup such as blur.vs~ too), so there are always
+        // three characters to take off.
         const std::string name = vertexFiles[i].substr(0, vertexFiles[i].size() - 3);
         logMessage("shader #" + std::to_string(i) + ": " + name);
         const auto vertexSource = readShaderSource(kShaderDir + vertexFiles[i]);

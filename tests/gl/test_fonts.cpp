@@ -8,6 +8,8 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <array>
+
 using namespace democore;
 
 namespace {
@@ -76,6 +78,29 @@ TEST_F(FontsGL, GlyphsHangFromTheTopLeftInWindowPixels) {
     EXPECT_EQ(row(64, 98, 112), "..............");
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    GLboolean depthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    EXPECT_EQ(depthWrites, GL_TRUE);
+
+    // The pixel projection is dropped again: perspective and an identity model-view.
+    std::array<float, 16> projection{}, modelView{}, perspective{};
+    glGetFloatv(GL_PROJECTION_MATRIX, projection.data());
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView.data());
+    DemoSystem::instance().applyPerspective();
+    glGetFloatv(GL_PROJECTION_MATRIX, perspective.data());
+    EXPECT_EQ(projection, perspective);
+    EXPECT_EQ(modelView, (std::array<float, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+
+    // Without its own projection the caller's matrices are left alone.
+    glMatrixMode(GL_MODELVIEW);
+    glTranslatef(0.25f, 0.0f, -3.0f);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelView.data());
+    font.drawText(0, 0, "A", 1.0f, AlignLeft | AlignTop, false);
+    std::array<float, 16> after{};
+    glGetFloatv(GL_MODELVIEW_MATRIX, after.data());
+    EXPECT_EQ(after, modelView);
+    glGetFloatv(GL_PROJECTION_MATRIX, after.data());
+    EXPECT_EQ(after, perspective);
 }
 
 TEST_F(FontsGL, KerningDrawsTheSecondGlyphCloserAndScalesWithTheCall) {

@@ -8,6 +8,7 @@
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 
@@ -67,10 +68,12 @@ TEST_F(ShadersGL, PairsFilesByListingPositionUnderLowerCaseNames) {
     write("a.fs", kFragment);
     write("c.fs", kFragment);
     write("glow.fs", kFragment);
+    glEnable(0xFFFF); // an error left behind is reported under the first build step's label
     ShaderManager::instance().loadShaders();
     EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "glow"}));
     EXPECT_EQ(log.lines, (std::vector<std::string>{"", "loadShaders()", "-------------", "shader #0: a",
-                                                   "shader #1: b", "shader #2: glow", ""}));
+                                                   "OpenGL error! vertex1 : GL_INVALID_ENUM", "shader #1: b",
+                                                   "shader #2: glow", ""}));
 }
 
 TEST_F(ShadersGL, MismatchedCountsLoadNothingAndListTheFilesOnStandardOutput) {
