@@ -68,7 +68,9 @@ class TextureManager {
     void uploadTextures();
 
     // Binds the texture of that name to `unit` (GL_TEXTURE0 .. GL_TEXTURE7) and marks
-    // it used. Unknown names and units are logged and change nothing.
+    // it used, with the filter and clamp it was created with (a mipmapped texture once
+    // drawn into through bindTextureFBO samples level 0 only). Unknown names and units
+    // are logged and change nothing.
     void bindTexture(const std::string& name, uint32_t unit);
     // Every unit, 7 down to 0: linear filter, repeat wrap, texturing off; unit 0 stays
     // active.
