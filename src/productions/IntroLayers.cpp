@@ -175,12 +175,13 @@ void layoutText3D(const Font& font, const Vector3& origin, const std::string& te
         // Only the stretch near the view produces vertices; the rest of the line just advances.
         if (penX > -30.0f && penX < 30.0f) {
             const float left = penX + s * static_cast<float>(g->xoffset);
-            const float right = penX + s * static_cast<float>(g->xoffset + g->width);
+            const float right = penX + s * (static_cast<float>(g->xoffset) + static_cast<float>(g->width));
             const float top = penY - s * static_cast<float>(g->yoffset);
-            const float bottom = penY - s * static_cast<float>(g->yoffset + g->height);
+            const float bottom = penY - s * (static_cast<float>(g->yoffset) + static_cast<float>(g->height));
             out.push_back({g->u0, g->v0, g->u1, g->v1, left, right, top, bottom});
         }
-        penX += s * static_cast<float>(g->xadvance + k);
+        // Summed as floats: a font file's numbers may come close to the int limits.
+        penX += s * (static_cast<float>(g->xadvance) + static_cast<float>(k));
     }
 }
 
