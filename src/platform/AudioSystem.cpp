@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <utility>
 
 namespace democore {
 
@@ -457,7 +458,12 @@ AudioResult AudioSystem::init(int maxChannels, unsigned int /*flags*/, void* /*e
     }
     std::lock_guard<std::mutex> guard(audioLock());
     AudioMixer::pump();
-    state_->channels.assign(static_cast<size_t>(maxChannels), ChannelSlot{});
+    // Serials carry over a close and a new start, so no handle of an earlier play can
+    // name a later one.
+    std::vector<ChannelSlot> channels(static_cast<size_t>(maxChannels));
+    for (size_t i = 0; i < std::min(channels.size(), state_->channels.size()); ++i)
+        channels[i].serial = state_->channels[i].serial;
+    state_->channels = std::move(channels);
     output().systems.push_back(this);
     initialized_ = true;
     return AUDIO_OK;

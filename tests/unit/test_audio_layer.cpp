@@ -370,6 +370,15 @@ TEST_F(AudioLayer, StoppedOrFinishedChannelsAreStaleHandles) {
     sound->release();
     third.isPlaying(&playing);
     EXPECT_FALSE(playing);
+    // A handle from before a close and a new start does not name a later play.
+    System fresh;
+    AudioChannel before, after;
+    ASSERT_EQ(fresh.system->playSound(AUDIO_CHANNEL_FREE, fresh.load(wav), true, &before), AUDIO_OK);
+    fresh.system->close();
+    ASSERT_EQ(fresh.system->init(100, AUDIO_INIT_NORMAL, nullptr), AUDIO_OK);
+    ASSERT_EQ(fresh.system->playSound(AUDIO_CHANNEL_FREE, fresh.load(wav), true, &after), AUDIO_OK);
+    before.isPlaying(&playing);
+    EXPECT_FALSE(playing);
 }
 
 TEST_F(AudioLayer, ReportsTheNormalPathAndHasSeamsForInit) {
