@@ -36,6 +36,12 @@ std::optional<std::string> ShaderManager::readShaderSource(const std::string& pa
 }
 
 void ShaderManager::loadShaders() {
+    // Without the shader-object entry points (GLEW failed, or no context at all) every
+    // build would call through a null pointer.
+    if (glCreateShaderObjectARB == nullptr || glUseProgramObjectARB == nullptr) {
+        logMessage("shader objects are not available, no shaders loaded");
+        return;
+    }
     std::vector<std::string> vertexFiles;
     std::vector<std::string> fragmentFiles;
     listDirectory(kShaderDir + "*.vs", vertexFiles, true);
