@@ -175,16 +175,7 @@ void Orvi::drawPlasma() {
     shader->setUniform1f("effecttime", progress);
     shader->setUniform1f("fadein", eventProgress("backgroundfadeinstart"));
     DemoSystem::instance().setOrtho(1, 1);
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(0.0f, 0.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(1.0f, 0.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(1.0f, 1.0f);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(0.0f, 1.0f);
-    glEnd();
+    drawUnitQuad();
     ShaderManager::instance().unbindShader();
     DemoSystem::instance().applyPerspective();
 }

@@ -12,7 +12,9 @@ namespace {
 float gLineWidthScale = 1.0f;
 float gPointSizeScale = 1.0f;
 
-void unitQuad() {
+} // namespace
+
+void drawUnitQuad() {
     glBegin(GL_QUADS);
     glTexCoord2f(0.0f, 0.0f);
     glVertex2f(0.0f, 0.0f);
@@ -24,8 +26,6 @@ void unitQuad() {
     glVertex2f(0.0f, 1.0f);
     glEnd();
 }
-
-} // namespace
 
 void initDrawingScales() {
     gLineWidthScale = 1.4f;
@@ -57,7 +57,7 @@ void drawTextureFullscreen(const std::string& name) {
     DemoSystem& system = DemoSystem::instance();
     TextureManager::instance().bindTexture(name, GL_TEXTURE0);
     system.setOrtho(1, 1);
-    unitQuad();
+    drawUnitQuad();
     system.applyPerspective();
 }
 

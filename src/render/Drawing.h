@@ -16,6 +16,10 @@ float pointSizeScale();
 // Both scales back to 1.0 (tests).
 void resetDrawingScales();
 
+// One quad over the unit square, texture coordinates equal to the positions, in the
+// current transform (with setOrtho(1, 1): the whole viewport).
+void drawUnitQuad();
+
 void setLineWidth(float width);
 void setPointSize(float size);
 
