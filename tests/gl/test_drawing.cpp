@@ -1,6 +1,7 @@
 // The shared drawing helpers: scaled lines and points, texture copies into render
 // targets, full-screen colour fills.
 
+#include "GLTestSupport.h"
 #include "TestSupport.h"
 #include "core/DemoSystem.h"
 #include "render/Drawing.h"
@@ -12,17 +13,10 @@
 #include <array>
 
 using namespace democore;
+using testsupport::backPixel;
+using testsupport::Pixel;
 
 namespace {
-
-using Pixel = std::array<unsigned char, 4>;
-
-Pixel backPixel(int x, int y) {
-    Pixel p{};
-    glReadBuffer(GL_BACK);
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-    return p;
-}
 
 std::array<float, 16> projectionMatrix() {
     std::array<float, 16> m{};
@@ -36,10 +30,7 @@ class DrawingGL : public ::testing::Test {
         DemoSystem::instance().resetForTests();
         TextureManager::instance().clear();
         resetDrawingScales();
-        StartupSettings s;
-        s.modes = {DisplayMode{1024, 768, 32, 0}};
-        s.confirmed = true;
-        ASSERT_TRUE(DemoSystem::instance().startup(s));
+        ASSERT_TRUE(testsupport::startWindow());
         textures.init();
         clearWindow(0, 0, 0);
         log.clear();

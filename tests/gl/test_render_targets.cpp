@@ -1,5 +1,6 @@
 // Render targets: framebuffer objects by size, drawing into a texture and sampling it.
 
+#include "GLTestSupport.h"
 #include "TestSupport.h"
 #include "core/DemoSystem.h"
 #include "render/Drawing.h"
@@ -12,15 +13,10 @@
 #include <array>
 
 using namespace democore;
+using testsupport::backPixel;
+using testsupport::Pixel;
 
 namespace {
-
-std::array<unsigned char, 4> backPixel(int x, int y) {
-    std::array<unsigned char, 4> p{};
-    glReadBuffer(GL_BACK);
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-    return p;
-}
 
 std::array<GLint, 4> viewport() {
     std::array<GLint, 4> v{};
@@ -33,10 +29,7 @@ class RenderTargetsGL : public ::testing::Test {
     void SetUp() override {
         DemoSystem::instance().resetForTests();
         TextureManager::instance().clear();
-        StartupSettings s;
-        s.modes = {DisplayMode{1024, 768, 32, 0}};
-        s.confirmed = true;
-        ASSERT_TRUE(DemoSystem::instance().startup(s));
+        ASSERT_TRUE(testsupport::startWindow());
         log.clear();
         textures.init();
     }

@@ -1,5 +1,6 @@
 // Shader programs from data/shaders/: pairing, failures, setters and what they draw.
 
+#include "GLTestSupport.h"
 #include "TestSupport.h"
 #include "core/DemoSystem.h"
 #include "resources/RenderStatistics.h"
@@ -13,6 +14,8 @@
 #include <filesystem>
 
 using namespace democore;
+using testsupport::backPixel;
+using testsupport::Pixel;
 namespace fs = std::filesystem;
 
 namespace {
@@ -25,10 +28,7 @@ class ShadersGL : public ::testing::Test {
     void SetUp() override {
         home = fs::current_path();
         DemoSystem::instance().resetForTests();
-        StartupSettings s;
-        s.modes = {DisplayMode{640, 480, 32, 0}};
-        s.confirmed = true;
-        ASSERT_TRUE(DemoSystem::instance().startup(s));
+        ASSERT_TRUE(testsupport::startWindow(640, 480));
         fs::current_path(testsupport::scratchDir("shaders"));
         fs::create_directories("data/shaders");
         log.clear();
@@ -51,13 +51,6 @@ class ShadersGL : public ::testing::Test {
     fs::path home;
     testsupport::LogCapture log;
 };
-
-std::array<unsigned char, 4> backPixel(int x, int y) {
-    std::array<unsigned char, 4> p{};
-    glReadBuffer(GL_BACK);
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-    return p;
-}
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // Pictures decoded from the graphics directory, their textures, binding and the
 // shutdown listing, in a real GL context.
 
+#include "GLTestSupport.h"
 #include "TestSupport.h"
 #include "core/DemoSystem.h"
 #include "render/Drawing.h"
@@ -15,6 +16,8 @@
 #include <filesystem>
 
 using namespace democore;
+using testsupport::backPixel;
+using testsupport::Pixel;
 
 namespace {
 
@@ -44,23 +47,13 @@ void savePicture(const std::string& path, int width, int height, ILenum type, Rg
     ilDeleteImages(1, &image);
 }
 
-std::array<unsigned char, 4> backPixel(int x, int y) {
-    std::array<unsigned char, 4> p{};
-    glReadBuffer(GL_BACK);
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
-    return p;
-}
-
 class TexturesGL : public ::testing::Test {
   protected:
     void SetUp() override {
         DemoSystem::instance().resetForTests();
         TextureManager::instance().clear();
         resetRenderStatistics();
-        StartupSettings s;
-        s.modes = {DisplayMode{1024, 768, 32, 0}};
-        s.confirmed = true;
-        ASSERT_TRUE(DemoSystem::instance().startup(s));
+        ASSERT_TRUE(testsupport::startWindow());
         log.clear();
     }
     void TearDown() override {
