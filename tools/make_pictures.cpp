@@ -2199,8 +2199,8 @@ Image makeBacon(bool face) {
     Image im(S, S, hex(0xc0503a), 0.0f);
     const float rot = face ? 0.42f : -0.55f;
     const float c = std::cos(rot), s = std::sin(rot);
-    const float amp = face ? 10.0f : 9.0f, k = 2.0f * pi / (face ? 74.0f : 78.0f), phase = face ? 0.4f : 1.2f;
-    const float half = face ? 36.0f : 32.0f, length = face ? 98.0f : 104.0f, outline = 4.0f;
+    const float amp = face ? 12.0f : 11.0f, k = 2.0f * pi / (face ? 74.0f : 78.0f), phase = face ? 0.4f : 1.2f;
+    const float half = face ? 52.0f : 48.0f, length = face ? 96.0f : 100.0f, outline = 5.0f;
     const uint32_t key = face ? 31u : 17u;
     const Rgb meat = face ? hex(0xb8402c) : hex(0xcc4a33), crisp = face ? hex(0x7a2414) : hex(0x8f2c18);
     const Rgb fat = hex(0xffe3c4), fatShade = hex(0xf2b89a), ink = hex(0x3a140a);
