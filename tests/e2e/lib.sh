@@ -4,6 +4,10 @@
 
 set -uo pipefail
 
+# The program runs in a scratch directory: paths given relative to the caller's must not
+# depend on it.
+ORVI="$(realpath -- "$ORVI")"; ROOT="$(realpath -- "$ROOT")"
+
 XVFB_PID=""
 APP_PID=""
 WORK=""
