@@ -40,7 +40,7 @@ constexpr int kFirstChar = 32;
 constexpr int kLastChar = 126;
 constexpr int kSpacing = 2; // empty pixels between glyph rectangles on the page
 
-struct FontSpec {
+struct FontStyle {
     const char* name;   // output base name
     const char* ttf;    // source font file
     const char* face;   // face name written into the description
@@ -95,16 +95,16 @@ void addGlow(RenderedGlyph& g, int radius, float strength) {
     }
 }
 
-bool renderGlyphs(FT_Face face, const FontSpec& spec, std::vector<RenderedGlyph>& glyphs, int& base,
+bool renderGlyphs(FT_Face face, const FontStyle& style, std::vector<RenderedGlyph>& glyphs, int& base,
                   int& lineHeight) {
-    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(spec.pixelSize)) != 0) return false;
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(style.pixelSize)) != 0) return false;
     base = static_cast<int>(face->size->metrics.ascender >> 6);
     lineHeight = static_cast<int>(face->size->metrics.height >> 6);
-    const int pad = spec.glowRadius;
+    const int pad = style.glowRadius;
 
     for (int c = kFirstChar; c <= kLastChar; ++c) {
         if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) {
-            std::fprintf(stderr, "make_fonts: %s has no glyph for %d\n", spec.ttf, c);
+            std::fprintf(stderr, "make_fonts: %s has no glyph for %d\n", style.ttf, c);
             return false;
         }
         const FT_GlyphSlot slot = face->glyph;
@@ -129,7 +129,7 @@ bool renderGlyphs(FT_Face face, const FontSpec& spec, std::vector<RenderedGlyph>
                 g.alpha[static_cast<size_t>((y + pad) * g.width + x + pad)] =
                     static_cast<float>(row[x]) / 255.0f;
         }
-        if (spec.glowRadius > 0) addGlow(g, spec.glowRadius, spec.glowStrength);
+        if (style.glowRadius > 0) addGlow(g, style.glowRadius, style.glowStrength);
         glyphs.push_back(std::move(g));
     }
     return true;
@@ -193,16 +193,16 @@ bool savePng(const std::string& path, int size, const std::vector<RenderedGlyph>
     return ok;
 }
 
-std::string description(FT_Face face, const FontSpec& spec, const std::vector<RenderedGlyph>& glyphs,
+std::string description(FT_Face face, const FontStyle& style, const std::vector<RenderedGlyph>& glyphs,
                         int base, int lineHeight, int size) {
     std::ostringstream out;
-    const int pad = spec.glowRadius;
-    out << "info face=\"" << spec.face << "\" size=" << spec.pixelSize << " bold=" << (spec.bold ? 1 : 0)
+    const int pad = style.glowRadius;
+    out << "info face=\"" << style.face << "\" size=" << style.pixelSize << " bold=" << (style.bold ? 1 : 0)
         << " italic=0 charset=\"\" unicode=0 stretchH=100 smooth=1 aa=1 padding=" << pad << "," << pad << ","
         << pad << "," << pad << " spacing=" << kSpacing << "," << kSpacing << "\n";
     out << "common lineHeight=" << lineHeight << " base=" << base << " scaleW=" << size << " scaleH=" << size
         << " pages=1 packed=0\n";
-    out << "page id=0 file=\"" << spec.name << "_0.png\"\n";
+    out << "page id=0 file=\"" << style.name << "_0.png\"\n";
     out << "chars count=" << glyphs.size() << "\n";
     for (const RenderedGlyph& g : glyphs) {
         char line[160];
@@ -238,15 +238,15 @@ std::string description(FT_Face face, const FontSpec& spec, const std::vector<Re
     return out.str();
 }
 
-bool makeFont(FT_Library library, const FontSpec& spec, const std::filesystem::path& root) {
+bool makeFont(FT_Library library, const FontStyle& style, const std::filesystem::path& root) {
     FT_Face face = nullptr;
-    if (FT_New_Face(library, spec.ttf, 0, &face) != 0) {
-        std::fprintf(stderr, "make_fonts: cannot open %s (Debian package fonts-dejavu-core)\n", spec.ttf);
+    if (FT_New_Face(library, style.ttf, 0, &face) != 0) {
+        std::fprintf(stderr, "make_fonts: cannot open %s (Debian package fonts-dejavu-core)\n", style.ttf);
         return false;
     }
     std::vector<RenderedGlyph> glyphs;
     int base = 0, lineHeight = 0;
-    bool ok = renderGlyphs(face, spec, glyphs, base, lineHeight);
+    bool ok = renderGlyphs(face, style, glyphs, base, lineHeight);
     int size = 0;
     for (int candidate : {128, 256, 512, 1024}) {
         if (ok && pack(glyphs, candidate)) {
@@ -255,13 +255,13 @@ bool makeFont(FT_Library library, const FontSpec& spec, const std::filesystem::p
         }
     }
     if (ok && size == 0) {
-        std::fprintf(stderr, "make_fonts: %s does not fit a 1024 x 1024 page\n", spec.name);
+        std::fprintf(stderr, "make_fonts: %s does not fit a 1024 x 1024 page\n", style.name);
         ok = false;
     }
     if (ok) {
-        const std::string text = description(face, spec, glyphs, base, lineHeight, size);
-        const std::filesystem::path fnt = root / "data/fonts" / (std::string(spec.name) + ".fnt");
-        const std::filesystem::path png = root / "data/graphics" / (std::string(spec.name) + "_0.png");
+        const std::string text = description(face, style, glyphs, base, lineHeight, size);
+        const std::filesystem::path fnt = root / "data/fonts" / (std::string(style.name) + ".fnt");
+        const std::filesystem::path png = root / "data/graphics" / (std::string(style.name) + "_0.png");
         std::filesystem::create_directories(fnt.parent_path());
         std::filesystem::create_directories(png.parent_path());
         std::ofstream file(fnt, std::ios::binary | std::ios::trunc);
@@ -274,7 +274,7 @@ bool makeFont(FT_Library library, const FontSpec& spec, const std::filesystem::p
             ok = false;
         }
         if (ok)
-            std::printf("%s: %zu glyphs, base %d, line height %d, page %dx%d\n", spec.name, glyphs.size(),
+            std::printf("%s: %zu glyphs, base %d, line height %d, page %dx%d\n", style.name, glyphs.size(),
                         base, lineHeight, size, size);
     }
     FT_Done_Face(face);
@@ -285,7 +285,7 @@ bool makeFont(FT_Library library, const FontSpec& spec, const std::filesystem::p
 
 int main(int argc, char** argv) {
     const std::filesystem::path root = argc > 1 ? argv[1] : ".";
-    const FontSpec specs[] = {
+    const FontStyle styles[] = {
         {"testi", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "DejaVu Sans", 24, false, 0, 0.0f},
         {"scroller", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", "DejaVu Sans Bold", 56, true, 5,
          0.45f},
@@ -298,8 +298,8 @@ int main(int argc, char** argv) {
     ilInit();
     ilEnable(IL_FILE_OVERWRITE);
     bool ok = true;
-    for (const FontSpec& spec : specs)
-        ok = makeFont(library, spec, root) && ok;
+    for (const FontStyle& style : styles)
+        ok = makeFont(library, style, root) && ok;
     FT_Done_FreeType(library);
     return ok ? 0 : 1;
 }
