@@ -85,6 +85,9 @@ void Font::parse(const std::vector<std::string>& lines) {
             if (it != glyphs_.end()) it->second.kernings[second] = amount;
         }
     }
+    // Text is looked up byte by byte (the scroller walks thousands of bytes per frame).
+    for (int code = 0; code < static_cast<int>(byteGlyphs_.size()); ++code)
+        byteGlyphs_[static_cast<size_t>(code)] = getGlyph(code);
 }
 
 const Glyph* Font::getGlyph(int id) const {
@@ -94,7 +97,7 @@ const Glyph* Font::getGlyph(int id) const {
 
 const Glyph* Font::glyphForByte(char c) const {
     const int code = codeOf(c);
-    return code < 0 ? nullptr : getGlyph(code);
+    return code < 0 ? nullptr : byteGlyphs_[static_cast<size_t>(code)];
 }
 
 int Font::kerning(int first, int second) const {

@@ -4,6 +4,7 @@
 
 #include "resources/Glyph.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -24,6 +25,12 @@ enum TextAlign : uint8_t {
 class Font {
   public:
     Font(std::string name, std::string textureName);
+    // The byte table points into the glyph map's nodes: a move takes the nodes along,
+    // a copy would still point into the original.
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+    Font(Font&&) = default;
+    Font& operator=(Font&&) = default;
 
     // Reads the lines of a BMFont text description (any case). Values are taken by
     // their position on a line; short lines are read as far as they go.
@@ -62,6 +69,7 @@ class Font {
     std::string name_;
     std::string textureName_;
     std::map<int, Glyph> glyphs_;
+    std::array<const Glyph*, 128> byteGlyphs_{}; // glyphs of the bytes 0-127, null where none
 };
 
 } // namespace democore
