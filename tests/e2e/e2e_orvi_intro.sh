@@ -11,11 +11,7 @@ start_xvfb
 new_workdir with-data
 start_app
 press '^Orvi Velunor$' Return
-for _ in $(seq 300); do
-  grep -q "starting demo now!" "$WORK/log.txt" 2>/dev/null && break
-  sleep 0.1
-done
-grep -q "starting demo now!" "$WORK/log.txt" || fail "the demo did not start"
+wait_started
 # J jumps to the finale; a key sent before the window has the focus is lost, so it is
 # sent again until the caption shows the jump.
 clock() { timeout 5 xdotool search --onlyvisible --name '^time = ' getwindowname 2>/dev/null | sed -n 's/^time = \([0-9]*\).*/\1/p' | head -n 1; }

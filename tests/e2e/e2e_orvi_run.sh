@@ -8,6 +8,7 @@ start_xvfb
 new_workdir with-data
 start_app
 press '^Orvi Velunor$' Return
+wait_started
 press '^time = ' Escape
 wait_app 60; rc="$RC"
 [ "$rc" = 0 ] || fail "exit code $rc"

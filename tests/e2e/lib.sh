@@ -75,9 +75,29 @@ wait_app() {
   fail "the program did not end within $1 s"
 }
 
+# wait_started [SECONDS]: waits until the demo has loaded its resources and started (its
+# caption then shows the clock); loading pictures takes seconds on a software renderer.
+wait_started() {
+  local limit=$(( ${1:-90} * 10 )) i
+  for i in $(seq "$limit"); do
+    grep -q "starting demo now!" "$WORK/log.txt" 2>/dev/null && return 0
+    [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2>/dev/null && fail "the program ended before the demo started"
+    sleep 0.1
+  done
+  fail "the demo did not start within ${1:-90} s"
+}
+
 # press WINDOW_NAME_REGEX KEY: focus the window and send it a key.
 press() {
-  timeout 20 xdotool search --sync --onlyvisible --name "$1" windowfocus --sync key "$2" >/dev/null 2>&1 \
+  local id
+  id="$(timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1)"
+  if [ -z "$id" ]; then
+    echo "note: no window '$1' for key $2" >&2
+    return 0
+  fi
+  # Focus and type; where the focus cannot be set, send the key to the window itself.
+  timeout 10 xdotool windowfocus --sync "$id" key "$2" >/dev/null 2>&1 && return 0
+  timeout 10 xdotool key --window "$id" "$2" >/dev/null 2>&1 \
     || echo "note: xdotool did not confirm key $2 on '$1'" >&2
 }
 
