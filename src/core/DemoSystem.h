@@ -68,6 +68,9 @@ class DemoSystem {
     bool isKeyDown(int key) const { return window_->isKeyDown(key); }
     bool wasKeyPressed(int key) const { return window_->wasKeyPressed(key); }
     bool asyncKeyDown(int key) { return window_->asyncKeyDown(key); }
+    // For a frame whose keyboard the developer GUI (or anything else) took: the keys of
+    // that frame never act later as developer keys.
+    void dropPendingKeyEdges() { window_->dropPendingKeyEdges(); }
 
     // Projection helpers.
     void setOrtho(int width, int height);

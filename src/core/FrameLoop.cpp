@@ -86,6 +86,9 @@ void runFrame(DemoContext& context, FrameResult& result) {
     // The developer GUI is drawn here when visible, once it exists; the debug lines show
     // while it is hidden.
     if (!system.isGUIVisible() && !debugLineList.empty()) drawDebugLines();
+    // A press belongs to the frame whose message brought it: a held key, with no further
+    // message in the queue, does not press again on the next frames.
+    system.window().clearKeyEdges();
     system.swapBuffers();
 }
 

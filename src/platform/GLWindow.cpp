@@ -413,6 +413,11 @@ bool GLWindow::asyncKeyDown(int key) {
     return down;
 }
 
+void GLWindow::dropPendingKeyEdges() {
+    keyPressed_.fill(0);
+    native_->wentDown.fill(false);
+}
+
 void GLWindow::setAsyncKeyState(int key, bool down) {
     if (key >= 0 && key < 256) native_->injected[key] = down;
 }

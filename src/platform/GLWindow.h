@@ -33,6 +33,12 @@ public:
 
     bool isKeyDown(int key) const { return key >= 0 && key < 256 && keyDown_[key] != 0; }
     bool wasKeyPressed(int key) const { return key >= 0 && key < 256 && keyPressed_[key] != 0; }
+    // Ends the frame's pressed edges. The frame loop calls it once per frame, so a key-down
+    // message is one press seen by exactly one frame, however long the key is then held.
+    void clearKeyEdges() { keyPressed_.fill(0); }
+    // Forgets every key that went down and has not been asked about yet (asynchronous
+    // state) along with this frame's edges: for frames whose keyboard something else took.
+    void dropPendingKeyEdges();
 
     // Asynchronous keyboard state, independent of the message queue: true while the key
     // is down now or when it went down since the previous query of that key.

@@ -174,6 +174,15 @@ TEST_F(WindowGL, KeysReachTheTablesAndTheAsyncState) {
     EXPECT_TRUE(window.asyncKeyDown('J'));
     EXPECT_FALSE(window.asyncKeyDown('J'));
 
+    // Keys that went down while something else held the keyboard are forgotten.
+    push(keyEvent(SDL_KEYDOWN, SDLK_s));
+    window.windowProc(next());
+    window.dropPendingKeyEdges();
+    EXPECT_FALSE(window.wasKeyPressed('S'));
+    EXPECT_FALSE(window.asyncKeyDown('S'));
+    push(keyEvent(SDL_KEYUP, SDLK_s));
+    window.windowProc(next());
+
     push(keyEvent(SDL_KEYDOWN, SDLK_RSHIFT));
     EXPECT_TRUE(window.asyncKeyDown(vk::Shift));
     EXPECT_EQ(next().key, vk::Shift);

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace democore;
 using testsupport::DemoFixture;
 
@@ -216,9 +218,56 @@ TEST_F(DemoFixture, JumpKeyEdgeJumpsToJumpTimeAndTabTogglesGui) {
     system.window().windowProc(keyEvent(WindowEvent::Type::KeyDown, vk::Tab));
     system.handleKeys(*demo);
     EXPECT_TRUE(system.isGUIVisible());
-    system.window().windowProc(keyEvent(WindowEvent::Type::Other, 0)); // edge gone
+}
+
+// One key-down message is one press: a key held across frames with nothing more in the
+// queue acts once, and the next press acts again.
+TEST_F(DemoFixture, HeldKeyActsOnceAcrossFramesWithAnEmptyQueue) {
+    makeDemo();
+    addScene("a");
+    demo->setEndTime(100000);
+    demo->addTimelineEntry("a", 0, 100000, 0);
+    startAt(0);
+    auto& system = DemoSystem::instance();
+    auto& window = system.window();
+    const struct {
+        int key;
+        const char* what;
+    } keys[] = {{vk::Space, "pause"}, {vk::Tab, "gui"}, {'S', "mute"}};
+    for (const auto& k : keys) {
+        auto state = [&] { return std::make_tuple(system.timer().isPaused(), system.isGUIVisible(), system.isUnmuted()); };
+        FrameResult result;
+        window.windowProc(keyEvent(WindowEvent::Type::KeyDown, k.key));
+        int changes = 0;
+        for (int frame = 0; frame < 5; ++frame) {
+            const auto before = state();
+            runFrame(*demo, result);
+            changes += state() != before;
+        }
+        EXPECT_EQ(changes, 1) << k.what;
+        window.windowProc(keyEvent(WindowEvent::Type::KeyUp, k.key));
+        runFrame(*demo, result);
+    }
+    EXPECT_TRUE(system.timer().isPaused());
+    window.windowProc(keyEvent(WindowEvent::Type::KeyDown, vk::Space));
+    FrameResult result;
+    runFrame(*demo, result);
+    EXPECT_FALSE(system.timer().isPaused());
+    window.windowProc(keyEvent(WindowEvent::Type::KeyUp, vk::Space));
+}
+
+// A frame whose keyboard was taken drops its edges: they do not act on a later frame.
+TEST_F(DemoFixture, DroppedKeyEdgesNeverActLater) {
+    makeDemo();
+    startAt(10);
+    auto& system = DemoSystem::instance();
+    system.setJumpTime(42000);
+    system.window().windowProc(keyEvent(WindowEvent::Type::KeyDown, 'J'));
+    system.dropPendingKeyEdges();
     system.handleKeys(*demo);
-    EXPECT_TRUE(system.isGUIVisible());
+    EXPECT_EQ(system.currentTime(), 10);
+    EXPECT_TRUE(system.isKeyDown('J')); // still held, only the press is gone
+    system.window().windowProc(keyEvent(WindowEvent::Type::KeyUp, 'J'));
 }
 
 TEST_F(DemoFixture, DeveloperKeysDoNothingOutsideDeveloperMode) {
