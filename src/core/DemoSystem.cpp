@@ -152,8 +152,14 @@ void DemoSystem::setPaused(bool paused) {
 }
 
 void DemoSystem::seekRelative(int32_t delta) {
-    if (music_) music_->seekRelative(delta);
     timer_->seekRelative(delta);
+    if (!music_) return;
+    // Music that has played to its end stands there while the clock runs on: a seek back
+    // into it plays it from where the clock went.
+    if (music_->hasEnded())
+        music_->setPosition(timer_->time());
+    else
+        music_->seekRelative(delta);
 }
 
 void DemoSystem::jumpToJumpTime() {

@@ -75,21 +75,49 @@ void MusicStream::play() {
     channel_.setVolume(volume_);
     channel_.setPaused(false);
     playing_ = true;
+    paused_ = false;
 }
 
 void MusicStream::setPaused(bool paused) {
-    if (hasChannel()) channel_.setPaused(paused);
+    if (!hasChannel()) return;
+    paused_ = paused;
+    channel_.setPaused(paused);
 }
 
 uint32_t MusicStream::position() {
     if (!hasChannel()) return 0;
     unsigned int ms = 0;
-    channel_.getPosition(&ms, AUDIO_TIMEUNIT_MS);
+    // The channel of a play that reached the end is gone: the music stands at its end.
+    if (channel_.getPosition(&ms, AUDIO_TIMEUNIT_MS) != AUDIO_OK) return length_;
     return ms;
 }
 
+bool MusicStream::hasEnded() {
+    if (!hasChannel()) return false;
+    bool playing = false;
+    channel_.isPlaying(&playing);
+    return !playing;
+}
+
 void MusicStream::setPosition(int32_t ms) {
-    if (hasChannel()) channel_.setPosition(static_cast<unsigned int>(std::max(ms, 0)), AUDIO_TIMEUNIT_MS);
+    if (!hasChannel()) return;
+    const auto target = static_cast<unsigned int>(std::max(ms, 0));
+    if (!hasEnded()) {
+        channel_.setPosition(target, AUDIO_TIMEUNIT_MS);
+        return;
+    }
+    if (target >= length_) return;
+    // Back into music that has played to its end: a new play from there, in the pause
+    // state and at the volume the music had.
+    AudioSystem* system = Sound::system();
+    AudioChannel channel;
+    if (!system || system->playSound(AUDIO_CHANNEL_FREE, sound_, true, &channel) != AUDIO_OK ||
+        channel.isNull())
+        return;
+    channel_ = channel;
+    channel_.setVolume(volume_);
+    channel_.setPosition(target, AUDIO_TIMEUNIT_MS);
+    if (!paused_) channel_.setPaused(false);
 }
 
 void MusicStream::seekRelative(int32_t delta) {

@@ -24,14 +24,20 @@ class MusicStream {
     void release();
 
     void play();
+    // Also remembered for a play that starts again after the end (setPosition).
     void setPaused(bool paused);
     void pause() { setPaused(true); }
-    // 0 without a channel.
+    // 0 without a channel; the length once the play has reached the end of the music.
     uint32_t position();
     uint32_t length() const { return length_; }
+    // Moves the play to ms. After the play has reached the end, a position inside the
+    // music plays it again from there (paused when the music was paused); one at or past
+    // the end leaves it ended.
     void setPosition(int32_t ms);
     // Moves by delta ms; below 0 goes to 0; at or past the end nothing moves.
     void seekRelative(int32_t delta);
+    // True once the play has reached the end of the music (until a seek plays it again).
+    bool hasEnded();
 
     // count entries of the playing channel's spectrum (rectangular window) or wave
     // data; the last entry is always 0. Zeros without a playing channel.
@@ -49,6 +55,7 @@ class MusicStream {
     bool hasChannel() const { return playing_ && !channel_.isNull(); }
 
     bool playing_ = false;
+    bool paused_ = false;
     AudioSound* sound_ = nullptr;
     float volume_ = 1.0f;
     std::vector<char> fileData_;

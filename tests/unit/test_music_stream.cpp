@@ -375,3 +375,62 @@ TEST_F(MusicClockTest, WithoutADeviceTheMusicStillRunsInRealTime) {
     EXPECT_LE(std::abs(static_cast<int>(system.music()->position()) - system.currentTime()), 30);
     EXPECT_TRUE(log.lines.empty());
 }
+
+namespace {
+// Polls cond (real time) for up to ten seconds.
+template <typename Cond> bool waitFor(Cond cond) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+} // namespace
+
+// Music that has played to its end stands there: past it the clock runs free, and a seek
+// or jump back into it plays the music again from there, with the clock following it.
+TEST_F(MusicClockTest, SeekingBackAfterTheEndPlaysTheMusicAgainAndTheClockFollows) {
+    DemoSystem& system = DemoSystem::instance();
+    ASSERT_TRUE(system.loadMusic(tone("short.wav", 13230))); // 300 ms
+    MusicStream& music = *system.music();
+    system.startClock();
+    ASSERT_TRUE(waitFor([&] { return music.position() == 300u; })) << "the music never stood at its end";
+    EXPECT_TRUE(music.hasEnded());
+
+    LogCapture log;
+    ticks.advance(500);
+    system.updateClock();
+    EXPECT_EQ(system.currentTime(), 500); // past the end: free
+    system.seekRelative(1000);            // further past the end: the music stays ended
+    ticks.advance(10);
+    system.updateClock();
+    EXPECT_EQ(system.currentTime(), 1510);
+    EXPECT_TRUE(music.hasEnded());
+    EXPECT_EQ(music.position(), 300u);
+
+    system.setPaused(true);
+    system.seekRelative(-1390); // back into the music: it plays again from 120, paused
+    EXPECT_EQ(system.currentTime(), 120);
+    EXPECT_FALSE(music.hasEnded());
+    EXPECT_EQ(music.position(), 120u);
+    system.timer().setPaused(false); // the clock runs, the music stays at 120
+    ticks.advance(20);
+    system.updateClock();
+    EXPECT_EQ(system.currentTime(), 140);
+    ticks.advance(20);
+    system.updateClock();
+    EXPECT_EQ(system.currentTime(), 120); // the clock follows the music
+    EXPECT_EQ(log.lines, std::vector<std::string>{
+                             "audio out of sync! timer elapsed time = 160 audio timer = 120 delta = -40\n"});
+
+    system.setPaused(false); // the music plays on to its end again
+    ASSERT_TRUE(waitFor([&] { return music.hasEnded(); }));
+    EXPECT_EQ(music.position(), 300u);
+    system.setPaused(true);
+    system.setJumpTime(50);
+    system.jumpToJumpTime();
+    EXPECT_FALSE(music.hasEnded());
+    EXPECT_EQ(music.position(), 50u);
+    EXPECT_EQ(system.currentTime(), 50);
+}
