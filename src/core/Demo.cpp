@@ -8,6 +8,8 @@
 #include "sync/SyncManager.h"
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 namespace democore {
 
@@ -173,9 +175,21 @@ void Demo::togglePause() {
 }
 
 void Demo::reloadScript() {
+    // The n-th entry of a scene in the new timeline takes over the step timer of that
+    // scene's n-th entry in the old one: the scene goes on where it was instead of being
+    // handed a burst of catch-up steps on the next update.
+    std::map<std::string, std::vector<StepTimer>> stepTimers;
+    for (const auto& entry : timeline_)
+        stepTimers[entry->sceneName].push_back(entry->stepTimer);
     clearTimeline();
     ScriptLoader loader;
     loader.load(scriptPath_, this);
+    std::map<std::string, size_t> taken;
+    for (auto& entry : timeline_) {
+        const auto old = stepTimers.find(entry->sceneName);
+        size_t& n = taken[entry->sceneName];
+        if (old != stepTimers.end() && n < old->second.size()) entry->stepTimer = old->second[n++];
+    }
     ShaderManager::instance().clearShaders();
     ShaderManager::instance().loadShaders();
     initScenes();

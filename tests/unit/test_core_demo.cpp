@@ -334,6 +334,29 @@ TEST_F(DemoFixture, ReloadKeysRereadTheScriptUnlessControlIsHeld) {
     window.setAsyncKeyState(vk::F2, false);
 }
 
+// A reload (F1) rebuilds the timeline: an entry whose scene stays in it goes on with the
+// steps it had banked, while an entry new to the timeline starts like a late entry.
+TEST_F(DemoFixture, ReloadKeepsTheStepProgressOfEntriesThatStay) {
+    makeDemo("timeline\n{\nintro 0 100000 1\n}\n");
+    auto* intro = addScene("intro");
+    auto* extra = addScene("extra");
+    demo->initScenes();
+    startAt(41000);
+    demo->update(); // the first frame of the entry banks the capped catch-up
+    EXPECT_EQ(intro->updates, 29);
+    advance(25);
+    demo->update();
+    EXPECT_EQ(intro->updates, 32); // 5 ms left in the bank
+
+    testsupport::writeFile(demo->scriptPath(), "timeline\n{\nintro 0 90000 1\nextra 40000 100000 2\n}\n");
+    demo->reloadScript();
+    ASSERT_EQ(demo->timeline().size(), 2u);
+    advance(20);
+    demo->update();
+    EXPECT_EQ(intro->updates, 34);
+    EXPECT_EQ(extra->updates, 29);
+}
+
 TEST_F(DemoFixture, CaptionShowsTimeAndFpsInDeveloperMode) {
     makeDemo();
     startAt(1234);
