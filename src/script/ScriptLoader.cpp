@@ -7,10 +7,11 @@
 #include "script/ParamStore.h"
 #include "sync/SyncManager.h"
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
-#include <locale>
-#include <sstream>
+#include <system_error>
+#include <type_traits>
 
 namespace democore {
 
@@ -26,20 +27,26 @@ bool isBlankOnly(const std::string& text) {
     return true;
 }
 
+// The longest number at the start of the token, without a locale: an optional sign,
+// digits, and for floats a fraction and an exponent ("2.5em" reads 2.5, "1e" reads 1,
+// "7.9" as an int reads 7). Words such as "inf" or "nan" are no numbers here.
 template <class T> bool parseNumber(const std::string& token, T& value) {
-    // One stream per thread, set up once: building and imbuing a stream per number
-    // was most of the cost of a reload.
-    static thread_local std::istringstream in = [] {
-        std::istringstream s;
-        s.imbue(std::locale::classic());
-        return s;
-    }();
-    in.clear();
-    in.str(token);
+    const char* first = token.data();
+    const char* const last = token.data() + token.size();
+    // One sign; from_chars itself takes only a minus.
+    const bool plus = first != last && *first == '+';
+    if (plus) ++first;
+    const char* digits = !plus && first != last && *first == '-' ? first + 1 : first;
+    if (digits != last && *digits == '.') ++digits;
+    if (digits == last || *digits < '0' || *digits > '9') return false;
     T parsed{};
-    in >> parsed;
-    // An out-of-range value sets failbit as well, so it counts as a failure.
-    if (in.fail()) return false;
+    std::from_chars_result result;
+    if constexpr (std::is_floating_point_v<T>)
+        result = std::from_chars(first, last, parsed, std::chars_format::general);
+    else
+        result = std::from_chars(first, last, parsed);
+    // Out of range is a failure too: the target keeps its value.
+    if (result.ec != std::errc()) return false;
     value = parsed;
     return true;
 }
@@ -89,8 +96,10 @@ bool ScriptLoader::readFile(const std::string& path) {
     std::string line;
     while (std::getline(in, line)) {
         ++counter;
-        // Files written on Windows end their lines with CR LF.
+        // Files written on Windows end their lines with CR LF, and editors there may start
+        // the file with a UTF-8 byte-order mark.
         if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (counter == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
         if (line.size() >= 2 && line.compare(0, 2, "/*") == 0) {
             comment = true;
             continue;
@@ -171,8 +180,21 @@ bool ScriptLoader::load(const std::string& path, DemoContext* context) {
 bool ScriptLoader::requireName(const Tokens& header) {
     if (header.size() >= 2) return true;
     reportError("block header needs a name");
-    skipBlock();
+    skipBlockOfHeader();
     return false;
+}
+
+void ScriptLoader::skipBlockOfHeader() {
+    const int index = nextIndex_;
+    const int line = currentLine_;
+    Tokens next;
+    if (nextLine(next, false) && next[0] == "{") {
+        skipBlock();
+        return;
+    }
+    // No block follows: the line is left for the loop, which reads it as the next header.
+    nextIndex_ = index;
+    currentLine_ = line;
 }
 
 void ScriptLoader::dispatch(const Tokens& header) {
@@ -183,7 +205,7 @@ void ScriptLoader::dispatch(const Tokens& header) {
     if (keyword == "namespace") {
         if (header.size() != 2) {
             reportError("namespace declaration must have exactly 2 tokens");
-            skipBlock();
+            skipBlockOfHeader();
             return;
         }
         namespaceName_ = toLowerAscii(header[1]);

@@ -38,9 +38,9 @@ class ScriptLoader {
     // "!! parse error on line(N) : " + message, N the physical line last handed out.
     void reportError(const std::string& message);
 
-    // Formatted-stream number reading in the classic locale: a number at the start of
-    // the token (trailing text ignored). On failure, including values out of range,
-    // `value` keeps what it had and the result is false.
+    // The longest decimal number at the start of the token (trailing text ignored; no
+    // locale). On failure, including values out of range, `value` keeps what it had and
+    // the result is false.
     static bool parseFloat(const std::string& token, float& value);
     static bool parseInt(const std::string& token, int32_t& value);
 
@@ -50,8 +50,11 @@ class ScriptLoader {
   private:
     // Top-level dispatch of one header line.
     void dispatch(const Tokens& header);
-    // Reports a header without its name token (and skips the block); true when present.
+    // Reports a header without its name token (and skips its block); true when present.
     bool requireName(const Tokens& header);
+    // Skips the block of a header that cannot be read, when the next line opens one;
+    // otherwise that line stays to be read as the next header.
+    void skipBlockOfHeader();
     // Shared block start: reads the line that must open the block. Reports `message`
     // (or the end of the script) and returns false when it does not hold "{".
     bool openBlock(const std::string& message, bool lower);

@@ -330,14 +330,31 @@ TEST_F(ScriptTest, SnippetsGiveTheirMessagesAndValues) {
          "namespace a\n{\nfloat x = 1\n",
          {err(3, "unexpected end of script inside block")},
          [] { EXPECT_FLOAT_EQ(params().getFloat("a", "x"), 1.0f); }},
-        {"a header at the very end",
-         1,
-         "\ntexture\n",
-         {err(2, "block header needs a name"), err(2, "unexpected end of script inside block")}},
+        {"a header at the very end", 1, "\ntexture\n", {err(2, "block header needs a name")}},
         {"a header without its name skips its block",
          1,
          "event\n{\ntime = 5\n}\nbogus\n",
          {err(1, "block header needs a name"), err(5, "unknown block = bogus")}},
+        {"a header without its name and without a block leaves the next header",
+         1,
+         "texture\nnamespace a\n{\nfloat x = 1\n}\n",
+         {err(1, "block header needs a name")},
+         [] { EXPECT_FLOAT_EQ(params().getFloat("a", "x"), 1.0f); }},
+        {"a bad namespace header without a block leaves the next header",
+         1,
+         "namespace a b\n\nnamespace c\n{\nfloat y = 2\n}\n",
+         {err(1, "namespace declaration must have exactly 2 tokens")},
+         [] { EXPECT_FLOAT_EQ(params().getFloat("c", "y"), 2.0f); }},
+        {"a byte-order mark at the start of the script",
+         1,
+         "\xEF\xBB\xBF"
+         "democonfig\n{\nendtime = 5000\n}\n",
+         {},
+         [] { EXPECT_EQ(DemoSystem::instance().getDemoEndDisplay(), 5000); }},
+        {"a byte-order mark elsewhere is text",
+         1,
+         "democonfig\n{\n}\n\xEF\xBB\xBFtimeline\n",
+         {err(4, "unknown block = \xEF\xBB\xBFtimeline")}},
         {"key lines with too few words",
          1,
          "namespace a\n{\nfloat x =\nvector3 v = 1 2\nstring s =\nfloat\n}\n",
@@ -470,18 +487,26 @@ TEST_F(ScriptTest, PoemsAndSongsInThePoetryDisk) {
     EXPECT_EQ(disk->jukebox().songs()[0]->composer, "Aldor");
 }
 
-TEST(ScriptNumbers, FormattedStreamReading) {
+// Numbers read the longest valid decimal prefix of the word.
+TEST(ScriptNumbers, LongestValidPrefix) {
     struct Case {
         const char* token;
         bool ok;
         double value; // expected when ok; the target keeps -42 otherwise
     };
-    const Case floats[] = {{"2.5s", true, 2.5}, {"7.9", true, 7.9}, {"-3", true, -3},  {"+4", true, 4},
-                           {"1e3", true, 1000}, {".5", true, 0.5},  {"abc", false, 0}, {"", false, 0},
-                           {"-", false, 0},     {"1e99", false, 0}, {"s2", false, 0}};
+    const Case floats[] = {
+        {"2.5s", true, 2.5},  {"7.9", true, 7.9}, {"-3", true, -3},      {"+4", true, 4},
+        {"1e3", true, 1000},  {".5", true, 0.5},  {"-.5", true, -0.5},   {"1e", true, 1},
+        {"2.5em", true, 2.5}, {"1e+", true, 1},   {"1.5e2x", true, 150}, {"abc", false, 0},
+        {"", false, 0},       {"-", false, 0},    {"+", false, 0},       {".", false, 0},
+        {"+-1", false, 0},    {"1e99", false, 0}, {"s2", false, 0},      {"inf", false, 0},
+        {"nan", false, 0},    {"0x1p3", true, 0},
+    };
     const Case ints[] = {{"2.5s", true, 2},         {"7.9", true, 7},
                          {"-3", true, -3},          {"+4", true, 4},
-                         {"1e3", true, 1},          {".5", false, 0},
+                         {"1e3", true, 1},          {"9e4", true, 9},
+                         {"1e", true, 1},           {"2.5em", true, 2},
+                         {".5", false, 0},          {"+-1", false, 0},
                          {"abc", false, 0},         {"", false, 0},
                          {"99999999999", false, 0}, {"2147483647", true, 2147483647},
                          {"-2147483649", false, 0}};
