@@ -253,6 +253,7 @@ void TextureManager::uploadTextures() {
         system.drawLoadingBar();
     }
     glBindTexture(GL_TEXTURE_2D, 0);
+    uploaded_ = true;
     logMessage("uploaded " + std::to_string(count) +
                " textures, total video memory usage: " + std::to_string(bytes / 1000) + "k");
 }
@@ -347,6 +348,36 @@ void TextureManager::bindTextureFBO(const std::string& name) {
     if (fbo_->bindTextureFBO(image->width, texture->second.glName)) texture->second.renderedInto = true;
 }
 
+void TextureManager::resizeRenderTarget(const std::string& name, int32_t width, int32_t height) {
+    Image* image = getImage(name);
+    if (!image) return;
+    std::unique_ptr<Image> blank = createBlankImage(width, height);
+    if (!blank) return;
+    *image = std::move(*blank);
+    if (!uploaded_) return; // uploaded with the others, at the new size
+    auto texture = textures_.find(name);
+    bool retain = false;
+    if (texture != textures_.end() && texture->second.glName != Texture::kNoName) {
+        Texture& made = texture->second;
+        const TextureSettings settings = made.settings;
+        const bool used = made.used;
+        // The texture bound to the active unit stays bound: only this one is replaced.
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        const GLuint old = made.glName;
+        glDeleteTextures(1, &old);
+        createTexture(*image, settings, made);
+        made.used = used;
+        glBindTexture(GL_TEXTURE_2D,
+                      static_cast<GLuint>(bound) == old ? made.glName : static_cast<GLuint>(bound));
+        retain = settings.retain;
+    } else {
+        const auto settings = settings_.find(name);
+        retain = settings != settings_.end() && settings->second.retain;
+    }
+    if (!retain) image->releasePixels();
+}
+
 void TextureManager::bindDepthTextureFBO() {
     if (fbo_) fbo_->bindDepthTextureFBO1024();
 }
@@ -370,6 +401,7 @@ void TextureManager::clear() {
     textures_.clear();
     boundNames_.fill(kNoTexture);
     fbo_.reset();
+    uploaded_ = false;
 }
 
 } // namespace democore

@@ -96,6 +96,11 @@ class TextureManager {
     void bindDepthTextureFBO();
     void unbindFBO();
     FBOManager* fboManager() { return fbo_.get(); }
+    // A render target defined again at another size (the script reload). Before the
+    // upload its image becomes blank at the new size. After it, a texture the target has
+    // is made again at the new size (blank, with the settings it had; its picture is
+    // gone) and the image keeps only the size, pixels only when retained.
+    void resizeRenderTarget(const std::string& name, int32_t width, int32_t height);
 
     // Lists every texture never bound through bindTexture.
     void dumpUnusedImages();
@@ -124,6 +129,7 @@ class TextureManager {
     std::map<std::string, Texture> textures_;
     std::array<std::string, kTextureUnits> boundNames_;
     std::unique_ptr<FBOManager> fbo_;
+    bool uploaded_ = false; // uploadTextures has run
 };
 
 } // namespace democore

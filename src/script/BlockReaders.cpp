@@ -228,8 +228,10 @@ bool ScriptLoader::readRenderTarget(const std::string& name) {
             reportError("rendertarget definition incomplete!");
         } else if (width > kMaxBlankImageSide || height > kMaxBlankImageSide) {
             reportError("rendertarget size too large!");
-        } else if (created || image.width != width || image.height != height) {
+        } else if (created) {
             if (auto blank = createBlankImage(width, height)) image = std::move(*blank);
+        } else if (image.width != width || image.height != height) {
+            textures.resizeRenderTarget(name, width, height);
         }
     }
     // A first definition is registered even when incomplete (as an empty image).

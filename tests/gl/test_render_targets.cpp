@@ -6,6 +6,7 @@
 #include "render/Drawing.h"
 #include "resources/FBOManager.h"
 #include "resources/TextureManager.h"
+#include "script/ScriptLoader.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>
@@ -131,6 +132,58 @@ TEST_F(RenderTargetsGL, UnusableTargetsAreReportedAndNothingIsBound) {
         EXPECT_EQ(framebuffer, 0);
         EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 0, 1024, 768}));
     }
+}
+
+// A reload that gives a target another size makes its texture again at that size: the
+// framebuffer object of the new size renders into all of it, and the blank pixels of the
+// new size do not stay in memory (unless the target retains them).
+TEST_F(RenderTargetsGL, ReloadThatResizesATargetRemakesItsTexture) {
+    const std::string path = testsupport::scratchDir("resize") + "/script.txt";
+    auto load = [&](int size) {
+        const std::string target =
+            "{\nwidth = " + std::to_string(size) + "\nheight = " + std::to_string(size) + "\n}\n";
+        testsupport::writeFile(path, "rendertarget rt\n" + target + "rendertarget kept\n" + target +
+                                         "texture kept\n{\nretain = true\n}\n");
+        ScriptLoader().load(path, nullptr);
+    };
+    auto textureWidth = [&](const std::string& name) {
+        GLint width = 0;
+        glBindTexture(GL_TEXTURE_2D, textures.getTexture(name)->glName);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return width;
+    };
+    load(256);
+    textures.uploadTextures();
+    fillTarget("rt", 1, 0, 0);
+    EXPECT_EQ(shown("rt"), (std::array<unsigned char, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(textureWidth("rt"), 256);
+
+    load(512);
+    log.clear();
+    EXPECT_EQ(textures.getImage("rt")->width, 512);
+    EXPECT_FALSE(textures.getImage("rt")->hasPixels());
+    EXPECT_EQ(textures.getImage("kept")->pixels.size(), 512u * 512u * 4u);
+    for (const char* name : {"rt", "kept"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(textureWidth(name), 512);
+        textures.bindTextureFBO(name);
+        EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 0, 512, 512}));
+        EXPECT_EQ(glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT),
+                  static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT));
+        glClearColor(0, 1, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        textures.unbindFBO();
+        // The whole texture took the picture: corners of the full-screen quad as well.
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glColor3f(1, 1, 1);
+        drawTextureFullscreen(name);
+        for (const auto& [x, y] : {std::pair{2, 2}, std::pair{1021, 765}, std::pair{512, 384}})
+            EXPECT_EQ(backPixel(x, y), (std::array<unsigned char, 4>{0, 255, 0, 255})) << x << "," << y;
+    }
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST(RenderTargetStatus, EveryIncompleteStatusHasItsLine) {
