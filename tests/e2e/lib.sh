@@ -136,3 +136,54 @@ expect_in_order() {
 expect_not_in_log() {
   if log_messages | grep -qxF -- "$1"; then fail "log has '$1'"; fi
 }
+
+# demo_window: the id of the running demo's window (its caption shows the clock).
+demo_window() {
+  local id
+  id="$(timeout 30 xdotool search --sync --onlyvisible --name '^time = ' 2>/dev/null | head -n 1)"
+  [ -n "$id" ] || fail "no demo window"
+  echo "$id"
+}
+
+# caption_time WINDOW_ID: the clock of the caption "time = T fps = F" (empty when unread).
+caption_time() {
+  timeout 5 xdotool getwindowname "$1" 2>/dev/null | sed -nE 's/^time = ([0-9]+) .*/\1/p'
+}
+
+# wait_caption_time WINDOW_ID MS [SECONDS]: waits until the caption's clock reaches MS.
+wait_caption_time() {
+  local limit=$(( ${3:-60} * 10 )) i t
+  for i in $(seq "$limit"); do
+    t="$(caption_time "$1")"
+    [ -n "$t" ] && [ "$t" -ge "$2" ] && return 0
+    [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2>/dev/null && fail "the program ended before time $2"
+    sleep 0.1
+  done
+  fail "the caption's time did not reach $2 within ${3:-60} s (last: '$t')"
+}
+
+# key_down / key_up WINDOW_ID KEY: one half of a press, as a person makes it. The focus
+# goes to the window first; where it cannot be set, the key is sent to the window itself.
+key_down() {
+  if timeout 10 xdotool windowfocus --sync "$1" >/dev/null 2>&1; then
+    timeout 10 xdotool keydown "$2" >/dev/null 2>&1 || echo "note: keydown $2 not confirmed" >&2
+  else
+    timeout 10 xdotool keydown --window "$1" "$2" >/dev/null 2>&1 || echo "note: keydown $2 not confirmed" >&2
+  fi
+}
+key_up() {
+  # A key that ended the program has no window left to go to.
+  timeout 5 xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
+  if timeout 10 xdotool windowfocus --sync "$1" >/dev/null 2>&1; then
+    timeout 10 xdotool keyup "$2" >/dev/null 2>&1 || echo "note: keyup $2 not confirmed" >&2
+  else
+    timeout 10 xdotool keyup --window "$1" "$2" >/dev/null 2>&1 || echo "note: keyup $2 not confirmed" >&2
+  fi
+}
+
+# hold_key WINDOW_ID KEY: down, half a second held, up.
+hold_key() {
+  key_down "$1" "$2"
+  sleep 0.5
+  key_up "$1" "$2"
+}
