@@ -5,6 +5,7 @@
 #include "math/Random.h"
 #include "productions/Orvi.h"
 #include "resources/FontManager.h"
+#include "resources/MeshManager.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
 
@@ -14,7 +15,7 @@ void loadIntroResources(Demo& demo) {
     TextureManager& textures = TextureManager::instance();
     textures.init();
     textures.loadImages();
-    // Meshes load here once the mesh loader exists.
+    MeshManager::instance().loadMeshes();
     FontManager& fonts = FontManager::instance();
     fonts.clearFonts();
     fonts.addFont("debugfont", "data/fonts/testi.fnt", "testi_0.png");
