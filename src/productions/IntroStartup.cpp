@@ -3,6 +3,7 @@
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
 #include "math/Random.h"
+#include "productions/Flow.h"
 #include "productions/Orvi.h"
 #include "resources/FontManager.h"
 #include "resources/MeshManager.h"
@@ -24,6 +25,7 @@ void loadIntroResources(Demo& demo) {
     seedRandom(DemoSystem::instance().ticks());
     // The developer GUI is prepared here once it exists.
     demo.addScene("orvi", new Orvi());
+    demo.addScene("flow", new Flow());
     textures.uploadTextures();
     ShaderManager::instance().loadShaders();
 }
