@@ -32,6 +32,7 @@ void DemoSystem::init() {
     fps_ = 0.0f;
     fpsFrames_ = fpsElapsed_ = fpsLastTime_ = 0;
     loadingTotal_ = loadingDone_ = 0;
+    loadingBarShown_ = false;
     unmuted_ = true;
     demoEndDisplay_ = 1000;
 }
@@ -202,6 +203,13 @@ void DemoSystem::applyPerspective() {
 
 bool DemoSystem::drawLoadingBar() {
     if (loadingTotal_ <= 0) return false;
+    // A redraw costs a whole frame on a software renderer: at most one per display
+    // frame, but always the first and the one that completes the bar.
+    const uint32_t now = ticks();
+    if (loadingBarShown_ && loadingDone_ < loadingTotal_ && now - loadingBarShownAt_ < kLoadingBarInterval)
+        return false;
+    loadingBarShown_ = true;
+    loadingBarShownAt_ = now;
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     setOrtho(1024, 768);

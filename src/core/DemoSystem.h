@@ -81,7 +81,10 @@ class DemoSystem {
     // Loading bar.
     void addLoadingTotal(int32_t n) { loadingTotal_ += n; }
     void advanceLoading(int32_t n) { loadingDone_ += n; }
-    bool drawLoadingBar(); // true when a frame was drawn and swapped
+    // True when a frame was drawn and swapped: at most once per kLoadingBarInterval
+    // ms, except the first and the completing call.
+    bool drawLoadingBar();
+    static constexpr uint32_t kLoadingBarInterval = 16; // one frame at 60 Hz
     int32_t loadingTotal() const { return loadingTotal_; }
     int32_t loadingDone() const { return loadingDone_; }
 
@@ -132,6 +135,8 @@ class DemoSystem {
 
     int32_t loadingTotal_ = 0;
     int32_t loadingDone_ = 0;
+    bool loadingBarShown_ = false;
+    uint32_t loadingBarShownAt_ = 0;
 };
 
 } // namespace democore

@@ -3,8 +3,10 @@
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
 #include "math/Random.h"
+#include "productions/Flow.h"
 #include "productions/Orvi.h"
 #include "resources/FontManager.h"
+#include "resources/MeshManager.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
 
@@ -14,7 +16,7 @@ void loadIntroResources(Demo& demo) {
     TextureManager& textures = TextureManager::instance();
     textures.init();
     textures.loadImages();
-    // Meshes load here once the mesh loader exists.
+    MeshManager::instance().loadMeshes();
     FontManager& fonts = FontManager::instance();
     fonts.clearFonts();
     fonts.addFont("debugfont", "data/fonts/testi.fnt", "testi_0.png");
@@ -23,6 +25,7 @@ void loadIntroResources(Demo& demo) {
     seedRandom(DemoSystem::instance().ticks());
     // The developer GUI is prepared here once it exists.
     demo.addScene("orvi", new Orvi());
+    demo.addScene("flow", new Flow());
     textures.uploadTextures();
     ShaderManager::instance().loadShaders();
 }

@@ -1,6 +1,7 @@
 #include "render/Drawing.h"
 
 #include "core/DemoSystem.h"
+#include "resources/FBOManager.h"
 #include "resources/TextureManager.h"
 
 #include <GL/glew.h>
@@ -64,9 +65,20 @@ void drawTextureFullscreen(const std::string& name) {
 void copyToTarget(const std::string& source, const std::string& destination) {
     TextureManager& textures = TextureManager::instance();
     textures.bindTextureFBO(destination);
+    // Sampling the texture the bound framebuffer renders into is undefined in GL: a
+    // target drawn into itself goes through a scratch picture of its size, copied back.
+    const Image* image = source == destination ? textures.getImage(destination) : nullptr;
+    const Texture* texture = image ? textures.getTexture(destination) : nullptr;
+    FBOManager* fbo = textures.fboManager();
+    const uint32_t scratch = texture && fbo ? fbo->scratchTexture(image->width) : 0;
+    if (scratch != 0) fbo->bindTextureFBO(image->width, scratch);
     glDisable(GL_BLEND);
     glColor3f(1.0f, 1.0f, 1.0f);
     drawTextureFullscreen(source);
+    if (scratch != 0) {
+        glBindTexture(GL_TEXTURE_2D, texture->glName);
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, image->width, image->width);
+    }
     textures.unbindFBO();
 }
 

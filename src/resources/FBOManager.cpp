@@ -150,6 +150,23 @@ bool FBOManager::bindTextureFBO(int size, uint32_t texture) {
     return true;
 }
 
+uint32_t FBOManager::scratchTexture(int size) {
+    const int index = sizeIndex(size);
+    if (index < 0 || !initialized_) return 0;
+    uint32_t& name = scratchTextures_[static_cast<size_t>(index)];
+    if (name == 0) {
+        GLint previous = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+        glGenTextures(1, &name);
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    }
+    return name;
+}
+
 void FBOManager::bindDepthTextureFBO1024() {
     if (!initialized_) return;
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, depthFramebuffer_);

@@ -41,12 +41,18 @@ class FBOManager {
     // Back to the window, viewport over the whole drawable.
     void unbindFBO();
 
+    // A colour texture of that size for drawing a target into itself through a second
+    // picture (made on first use, kept with the framebuffers); 0 for a size without an
+    // object.
+    uint32_t scratchTexture(int size);
+
     uint32_t depthTexture() const { return depthTexture_; }
     uint32_t depthColourTexture() const { return depthColourTexture_; }
 
   private:
     std::array<uint32_t, kSizes> framebuffers_{};
     std::array<uint32_t, kSizes> depthRenderbuffers_{};
+    std::array<uint32_t, kSizes> scratchTextures_{};
     uint32_t depthFramebuffer_ = 0;
     uint32_t depthColourTexture_ = 0;
     uint32_t depthTexture_ = 0;

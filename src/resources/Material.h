@@ -13,6 +13,9 @@ struct Material {
     float shininess = 1.0f;
 
     void setDefaults() { *this = Material{}; }
+    // Sets the chosen properties of the front and back material and counts one bound
+    // material.
+    void apply(bool useDiffuse, bool useAmbient, bool useSpecular, bool useEmission, bool useShininess) const;
     bool operator==(const Material&) const = default;
 };
 

@@ -1,0 +1,50 @@
+// Feeds arbitrary bytes to the OBJ reader as a mesh file, split into lines the way the
+// file reader does, then builds the mesh (no GL) and checks what it built.
+
+#include "core/Log.h"
+#include "resources/Mesh.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using namespace democore;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Log::instance().open("/dev/null");
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find('\n', start);
+        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::erase(line, '\r');
+        lines.push_back(std::move(line));
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+
+    Mesh mesh("fuzz.obj");
+    parseOBJ(lines, mesh);
+    buildMesh(mesh);
+
+    // Three vertices per triangle, each index inside the vertex list, every position
+    // finite and inside the unit sphere once centred (at most 2 from the origin).
+    if (mesh.vertices.size() != mesh.triangles.size() * 3) std::abort();
+    for (const Triangle& triangle : mesh.triangles)
+        for (int32_t index : triangle.index)
+            if (index < 0 || static_cast<size_t>(index) >= mesh.vertices.size()) std::abort();
+    for (const Vertex& vertex : mesh.vertices) {
+        const Vector3& p = vertex.position;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) std::abort();
+        if (p.length() > 2.0001f) std::abort();
+    }
+    return 0;
+}
