@@ -122,7 +122,12 @@ void DemoSystem::updateClock() {
 }
 
 void DemoSystem::handleKeys(DemoContext& context) {
-    if (!developerMode_) return;
+    // The production's own keys act in every mode (the timeline demo's are developer
+    // keys and it checks the mode itself); only the time, mute and GUI keys need it.
+    if (!developerMode_) {
+        context.handleKeys();
+        return;
+    }
     // The developer GUI takes this frame's input first when it is visible; it arrives
     // with the GUI toolkit.
     const bool shift = asyncKeyDown(vk::Shift);

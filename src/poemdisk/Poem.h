@@ -1,12 +1,17 @@
 #pragma once
-// A poem of the poetry disk: its title, text file and lines, and the view that holds
-// the per-word looks.
+// A poem of the poetry disk: its title, text file and lines, and the view that sets its
+// words in 3D space with their per-word looks, scrolls and glides in and out.
 
 #include "math/Color3.h"
+#include "math/Vector3.h"
 
 #include <map>
 #include <string>
 #include <vector>
+
+namespace democore {
+class Font;
+}
 
 namespace poemdisk {
 
@@ -23,8 +28,35 @@ struct WordStyle {
 
 enum class WordAttribute { Z, Alpha };
 
+// One glyph of the poem as drawn: corners in world units (x0, y0 the top left), depth,
+// texture coordinates and colour with opacity.
+struct GlyphQuad {
+    float x0 = 0.0f;
+    float y0 = 0.0f;
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+    float z = 0.0f;
+    float u0 = 0.0f;
+    float v0 = 0.0f;
+    float u1 = 0.0f;
+    float v1 = 0.0f;
+    float r = 1.0f;
+    float g = 1.0f;
+    float b = 1.0f;
+    float a = 1.0f;
+};
+
 class PoemView {
   public:
+    // World units per font pixel, the line spacing and where each line starts.
+    static constexpr float kTextScale = 0.01f;
+    static constexpr float kLineSpacing = 1.1f;
+    static constexpr float kLineStartX = -3.5f;
+    // How far away a poem starts as it glides in (and ends as it glides out).
+    static constexpr float kGlideDepth = 4.0f;
+    static constexpr democore::Vector3 kBaseEye{0.0f, -2.0f, 10.0f};
+    static constexpr democore::Vector3 kBaseCentre{0.0f, -1.5f, 0.0f};
+
     explicit PoemView(Poem* poem) : poem_(poem) {}
 
     // Styles are keyed by the exact word (case and punctuation included). A word's
@@ -38,9 +70,48 @@ class PoemView {
     const std::map<std::string, WordStyle>& styles() const { return styles_; }
     Poem* poem() const { return poem_; }
 
+    // Moves the scroll target by delta from where the text is now, kept between the
+    // last line (-0.25 per line) and the top (0).
+    void scrollBy(float delta);
+    // Glides the poem in from further away, or out, over 100 steps.
+    void startFadeIn();
+    void startFadeOut();
+    // One 10 ms step: stores the text opacity, eases the scroll and moves the camera.
+    void update(int32_t stateTime, float alpha);
+
+    // The glyphs of the poem's lines laid out with the font's glyphs (unscaled) and the
+    // word styles. Bytes without a glyph are skipped; a font without a blank glyph puts
+    // the words of a line side by side.
+    std::vector<GlyphQuad> layout(const democore::Font& font) const;
+    // Draws the poem with the debug font in the demo's perspective, and the scroll bar.
+    void draw() const;
+
+    float scroll() const { return scroll_; }
+    float scrollTarget() const { return scrollTarget_; }
+    float scrollFraction() const { return scrollFraction_; }
+    bool fadingIn() const { return fadingIn_; }
+    bool fadingOut() const { return fadingOut_; }
+    float fadeProgress() const { return fadeProgress_; }
+    float alpha() const { return alpha_; }
+    const democore::Vector3& eye() const { return eye_; }
+    const democore::Vector3& centre() const { return centre_; }
+    const democore::Vector3& up() const { return up_; }
+
   private:
+    float scrollLimit() const;
+
     Poem* poem_;
     std::map<std::string, WordStyle> styles_;
+    float scroll_ = 0.0f;
+    float scrollTarget_ = 0.0f;
+    float scrollFraction_ = 0.0f;
+    bool fadingIn_ = false;
+    bool fadingOut_ = false;
+    float fadeProgress_ = 0.0f;
+    float alpha_ = 0.0f;
+    democore::Vector3 eye_ = kBaseEye;
+    democore::Vector3 centre_ = kBaseCentre;
+    democore::Vector3 up_{0.0f, 1.0f, 0.0f};
 };
 
 class Poem {
