@@ -7,8 +7,8 @@ namespace democore {
 class Demo;
 
 // Starts the render targets, decodes every picture, registers the three fonts, sets
-// the random generator going from the clock, registers the intro scene as "orvi",
-// uploads the textures and compiles the shaders.
+// the random generator going from the clock, prepares the developer GUI, registers the
+// intro scene as "orvi", uploads the textures and compiles the shaders.
 void loadIntroResources(Demo& demo);
 
 } // namespace democore
