@@ -1,6 +1,7 @@
 #include "core/DemoSystem.h"
 
 #include "core/DemoContext.h"
+#include "core/DeveloperOverlay.h"
 #include "core/Log.h"
 #include "platform/KeyCodes.h"
 #include "platform/SystemTicks.h"
@@ -47,6 +48,7 @@ void DemoSystem::resetForTests() {
     soundEnabled_ = true;
     soundAllowed_ = true;
     splinePreview_ = false;
+    setDeveloperOverlay(nullptr);
     init();
 }
 
@@ -128,8 +130,12 @@ void DemoSystem::handleKeys(DemoContext& context) {
         context.handleKeys();
         return;
     }
-    // The developer GUI takes this frame's input first when it is visible; it arrives
-    // with the GUI toolkit.
+    // The developer overlay takes this frame's input first when it is visible; while it
+    // holds the keyboard no developer or production key acts.
+    if (guiVisible_ && context.prodType == ProdTimelineDemo) {
+        DeveloperOverlay* overlay = developerOverlay();
+        if (overlay != nullptr && overlay->handleInput()) return;
+    }
     const bool shift = asyncKeyDown(vk::Shift);
     if (isKeyDown(vk::Left)) seekRelative(shift ? -2 : -1000);
     if (isKeyDown(vk::Right)) seekRelative(shift ? 2 : 1000);

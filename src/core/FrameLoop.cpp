@@ -1,6 +1,7 @@
 #include "core/FrameLoop.h"
 
 #include "core/DemoSystem.h"
+#include "core/DeveloperOverlay.h"
 #include "math/Color3.h"
 #include "resources/FontManager.h"
 #include "resources/RenderStatistics.h"
@@ -76,15 +77,17 @@ void runFrame(DemoContext& context, FrameResult& result) {
     system.handleKeys(context);
     context.update();
     resetRenderStatistics();
-    // The GUI input snapshot is taken here once the GUI exists.
+    DeveloperOverlay* overlay = developerOverlay();
+    if (overlay != nullptr) overlay->takeInputSnapshot();
 
     glClearColor(frameClearColour.r, frameClearColour.g, frameClearColour.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     // With the spline preview on, the draw runs inside the post-processing glow here once
     // that chain exists.
     context.draw();
-    // The developer GUI is drawn here when visible, once it exists; the debug lines show
-    // while it is hidden.
+    // The developer overlay is drawn over the scene when visible (routed and drawn only for
+    // a timeline demo); the debug lines show while it is hidden.
+    if (overlay != nullptr && system.isGUIVisible() && context.prodType == ProdTimelineDemo) overlay->draw();
     if (!system.isGUIVisible() && !debugLineList.empty()) drawDebugLines();
     // A press belongs to the frame whose message brought it: a held key, with no further
     // message in the queue, does not press again on the next frames.

@@ -2,6 +2,7 @@
 
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
+#include "gui/GUIManager.h"
 #include "math/Random.h"
 #include "productions/Flow.h"
 #include "productions/Orvi.h"
@@ -23,7 +24,7 @@ void loadIntroResources(Demo& demo) {
     fonts.addFont("guifont", "data/fonts/testi.fnt", "testi_0.png");
     fonts.addFont("testfont", "data/fonts/scroller.fnt", "scroller_0.png");
     seedRandom(DemoSystem::instance().ticks());
-    // The developer GUI is prepared here once it exists.
+    demogui::initGUI(&demo);
     demo.addScene("orvi", new Orvi());
     demo.addScene("flow", new Flow());
     textures.uploadTextures();

@@ -7,9 +7,9 @@ namespace democore {
 class Demo;
 
 // Starts the render targets, decodes every picture, loads the meshes, registers the
-// three fonts, sets the random generator going from the clock, registers the intro
-// scene as "orvi" and the feedback scene as "flow", uploads the textures and compiles
-// the shaders.
+// three fonts, sets the random generator going from the clock, prepares the developer
+// GUI, registers the intro scene as "orvi" and the feedback scene as "flow", uploads the
+// textures and compiles the shaders.
 void loadIntroResources(Demo& demo);
 
 } // namespace democore

@@ -1,0 +1,219 @@
+#include "gui/GUIManager.h"
+
+#include "core/Demo.h"
+#include "core/DemoSystem.h"
+#include "gui/GUIDialogs.h"
+#include "gui/GUIDraw.h"
+#include "gui/GUIInput.h"
+#include "gui/GUIWindows.h"
+#include "platform/KeyCodes.h"
+#include "resources/Font.h"
+#include "resources/FontManager.h"
+
+#include <GL/glew.h>
+
+namespace demogui {
+
+namespace {
+
+democore::Demo* guiDemo = nullptr;
+std::unique_ptr<GUIManager> manager;
+
+// The frame loop's view of the GUI: builds the manager on first use.
+class GUIOverlay : public democore::DeveloperOverlay {
+  public:
+    bool handleInput() override { return GUIManager::instance().handleInput(); }
+    void takeInputSnapshot() override { GUIManager::instance().takeInputSnapshot(); }
+    void draw() override { GUIManager::instance().draw(); }
+};
+GUIOverlay overlay;
+
+const std::vector<GUIWindow*> noWindows;
+
+} // namespace
+
+GUIManager& GUIManager::instance() {
+    if (!manager) {
+        manager.reset(new GUIManager());
+        manager->build();
+    }
+    return *manager;
+}
+
+void GUIManager::resetForTests() {
+    manager.reset();
+}
+
+democore::Demo* GUIManager::demo() {
+    return guiDemo;
+}
+
+GUIManager::GUIManager() = default;
+
+GUIWindow* GUIManager::addWindow(std::unique_ptr<GUIWindow> window, int x, int y, int width, int height,
+                                 const std::vector<int>& views) {
+    GUIWindow* w = window.get();
+    owned_.push_back(std::move(window));
+    w->setRect(x, y, width, height);
+    w->setManager(this);
+    w->createWidgets();
+    for (int v : views)
+        if (v >= 1 && v <= 3) views_[v - 1].push_back(w);
+    return w;
+}
+
+void GUIManager::build() {
+    const int W = GUIInput::screenWidth();
+    const int H = GUIInput::screenHeight();
+    const int dx = (W - 200) / 2;
+    const int dy = (H - 100) / 2;
+    confirmationDialog_ = static_cast<GUIConfirmationDialog*>(
+        addWindow(std::make_unique<GUIConfirmationDialog>(), dx, dy, 200, 100, {}));
+    infoDialog_ =
+        static_cast<GUIInfoDialog*>(addWindow(std::make_unique<GUIInfoDialog>(), dx, dy, 200, 100, {}));
+    textInputDialog_ = static_cast<GUITextInputDialog*>(
+        addWindow(std::make_unique<GUITextInputDialog>(), dx, dy, 200, 100, {}));
+
+    auto timeline = std::make_unique<TimelineWindow>();
+    timeline->setDemo(guiDemo);
+    timelineWindow_ = static_cast<TimelineWindow*>(addWindow(std::move(timeline), 0, 300, W, 250, {1}));
+    // View 2 holds the spline editor window, placed at (0, 100, W, 550), once it exists.
+    generalInfoWindow_ = static_cast<GeneralInfoWindow*>(
+        addWindow(std::make_unique<GeneralInfoWindow>(), 20, 35, 140, 72, {1, 3}));
+    renderStatisticsWindow_ = static_cast<RenderStatisticsWindow*>(
+        addWindow(std::make_unique<RenderStatisticsWindow>(), 20, 120, 150, 70, {1, 3}));
+    helpWindow_ =
+        static_cast<HelpWindow*>(addWindow(std::make_unique<HelpWindow>(), W - 200, 35, 150, 72, {1, 3}));
+}
+
+void GUIManager::setCurrentView(int view) {
+    if (view >= 1 && view <= 3) currentView_ = view;
+}
+
+const std::vector<GUIWindow*>& GUIManager::viewWindows(int view) const {
+    return view >= 1 && view <= 3 ? views_[view - 1] : noWindows;
+}
+
+void GUIManager::openDialog(GUIComponent* requester, int type, const std::string& tag) {
+    GUIDialog* dialog = nullptr;
+    switch (type) {
+    case DialogConfirmation:
+        dialog = confirmationDialog_;
+        break;
+    case DialogInfo:
+        dialog = infoDialog_;
+        break;
+    case DialogTextInput:
+        dialog = textInputDialog_;
+        break;
+    default:
+        return;
+    }
+    dialogType_ = type;
+    dialog->open();
+    activeDialog_ = dialog;
+    requester_ = requester;
+    dialogTag_ = tag;
+}
+
+bool GUIManager::handleInput() {
+    democore::DemoSystem& system = democore::DemoSystem::instance();
+    bool holding = false;
+    bool keyToHolder = false; // the frame's key goes to a dialog or a focused widget
+
+    if (activeDialog_ != nullptr) {
+        GUIDialog* dialog = activeDialog_;
+        keyToHolder = GUIInput::keyTyped();
+        // Inside the dialog its own routing delivers the mouse hooks and, wherever the
+        // mouse is, the key: each reaches one place once.
+        if (!dialog->isMouseInside()) dialog->deliverMouseHooks();
+        if (dialog->handleInput()) {
+            dialogResult_ = dialog->result();
+            activeDialog_ = nullptr;
+            if (requester_ != nullptr) requester_->onDialogResult(dialogTag_, dialogResult_);
+        }
+        holding = true;
+    } else {
+        if (system.isKeyDown(democore::vk::Control)) {
+            for (int key = '1'; key <= '3'; ++key)
+                if (system.isKeyDown(key)) currentView_ = key - '0';
+        }
+        const std::vector<GUIWindow*>& windows = views_[currentView_ - 1];
+        for (GUIWindow* w : windows) {
+            const GUIWidget* f = w->focusedWidget();
+            if (f != nullptr && f->hasFocus()) keyToHolder = GUIInput::keyTyped();
+        }
+        for (GUIWindow* w : windows)
+            if (w->handleInput()) holding = true;
+    }
+
+    if (keyToHolder) takenKeys_.insert(GUIInput::key());
+    for (auto it = takenKeys_.begin(); it != takenKeys_.end();)
+        it = system.isKeyDown(*it) ? std::next(it) : takenKeys_.erase(it);
+    heldKeyboard_ = holding || !takenKeys_.empty();
+    return heldKeyboard_;
+}
+
+void GUIManager::takeInputSnapshot() {
+    updateGUIInput();
+    if (heldKeyboard_) {
+        // The snapshot has the frame's key; nothing else may act on it later.
+        democore::DemoSystem::instance().dropPendingKeyEdges();
+        heldKeyboard_ = false;
+    }
+}
+
+void GUIManager::beginGUIDrawing() {
+    democore::GLWindow& window = democore::DemoSystem::instance().window();
+    GUIInputState& in = GUIInput::state();
+    in.screenWidth = window.width();
+    in.screenHeight = window.height();
+    glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_LINE_BIT | GL_CURRENT_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, in.screenWidth, in.screenHeight, 0.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDepthMask(GL_FALSE);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    guiColours().resetWindowColours();
+}
+
+void GUIManager::endGUIDrawing() {
+    glPopAttrib();
+    democore::DemoSystem::instance().applyPerspective();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDepthMask(GL_TRUE);
+}
+
+void GUIManager::draw() {
+    sceneStatistics_ = democore::renderStatistics();
+    beginGUIDrawing();
+    for (GUIWindow* w : views_[currentView_ - 1])
+        w->draw();
+    fillRect(GUIInput::mouseX() - 2, GUIInput::mouseY() - 2, 4, 4, guiColours().mouseMark);
+    if (activeDialog_ != nullptr) activeDialog_->draw();
+    endGUIDrawing();
+}
+
+void initGUI(democore::Demo* demo) {
+    democore::GLWindow& window = democore::DemoSystem::instance().window();
+    GUIInputState& in = GUIInput::state();
+    in.screenWidth = window.width();
+    in.screenHeight = window.height();
+    guiDemo = demo;
+    democore::Font* font = democore::FontManager::instance().getFont("guifont");
+    if (font != nullptr) font->setScale(0.5f);
+    setGUIFont(font);
+    guiColours().setWidgetColours();
+    guiColours().resetWindowColours();
+    democore::setDeveloperOverlay(&overlay);
+}
+
+} // namespace demogui

@@ -1,0 +1,119 @@
+#pragma once
+// The developer GUI's manager: builds every window and dialog once, groups the windows
+// into three views (Ctrl+1, Ctrl+2, Ctrl+3), routes the frame's input and draws the
+// current view with the mouse mark and the open dialog on top.
+//
+// The frame loop reaches it only through the core's DeveloperOverlay interface, which
+// initGUI registers. View 1: timeline, general info, render statistics, help. View 2: the
+// spline editor (empty until that window exists). View 3: general info, render
+// statistics, help.
+
+#include "core/DeveloperOverlay.h"
+#include "gui/GUIComponent.h"
+#include "resources/RenderStatistics.h"
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace democore {
+class Demo;
+}
+
+namespace demogui {
+
+class TimelineWindow;
+class GeneralInfoWindow;
+class RenderStatisticsWindow;
+class HelpWindow;
+class GUIConfirmationDialog;
+class GUIInfoDialog;
+class GUITextInputDialog;
+
+enum DialogType { DialogConfirmation = 1, DialogInfo = 2, DialogTextInput = 3 };
+
+class GUIManager {
+  public:
+    // The first call builds the windows and dialogs at the screen size in GUIInput.
+    static GUIManager& instance();
+
+    // Routes the input of the last snapshot. True while the GUI holds the keyboard: a
+    // dialog is open, a widget of the current view is focused, or a key the GUI took
+    // (typed into a field or a dialog) is still held down, so that neither its press nor
+    // its holding ever reaches the developer or production keys.
+    bool handleInput();
+    // updateGUIInput; a frame whose keyboard the GUI held then forgets its pending keys.
+    void takeInputSnapshot();
+    void draw();
+
+    // Opens dialog `type` (DialogType) for `requester`; the requester's onDialogResult
+    // (tag, result) is called in the frame the dialog finishes.
+    void openDialog(GUIComponent* requester, int type, const std::string& tag);
+    GUIDialog* activeDialog() const { return activeDialog_; }
+    int dialogType() const { return dialogType_; }
+    const void* dialogResult() const { return dialogResult_; }
+
+    int currentView() const { return currentView_; }
+    void setCurrentView(int view);
+    // The windows of view 1, 2 or 3 in drawing and routing order (empty for others).
+    const std::vector<GUIWindow*>& viewWindows(int view) const;
+
+    // Places a window (setRect, setManager, createWidgets), keeps it and appends it to
+    // the views listed (1-3). Used for the spline editor and by tests and tools.
+    GUIWindow* addWindow(std::unique_ptr<GUIWindow> window, int x, int y, int width, int height,
+                         const std::vector<int>& views);
+
+    TimelineWindow* timelineWindow() const { return timelineWindow_; }
+    GeneralInfoWindow* generalInfoWindow() const { return generalInfoWindow_; }
+    RenderStatisticsWindow* renderStatisticsWindow() const { return renderStatisticsWindow_; }
+    HelpWindow* helpWindow() const { return helpWindow_; }
+    GUIConfirmationDialog* confirmationDialog() const { return confirmationDialog_; }
+    GUIInfoDialog* infoDialog() const { return infoDialog_; }
+    GUITextInputDialog* textInputDialog() const { return textInputDialog_; }
+
+    // The render counters of the production's draw in this frame, taken before the GUI
+    // draws anything of its own.
+    const democore::RenderStatistics& sceneStatistics() const { return sceneStatistics_; }
+
+    static democore::Demo* demo();
+
+    // Drops the built manager: the next instance() builds a fresh one (tests).
+    static void resetForTests();
+
+  private:
+    GUIManager();
+    void build();
+    void beginGUIDrawing();
+    void endGUIDrawing();
+
+    int currentView_ = 1;
+    std::vector<GUIWindow*> views_[3];
+    std::vector<std::unique_ptr<GUIWindow>> owned_;
+
+    TimelineWindow* timelineWindow_ = nullptr;
+    GeneralInfoWindow* generalInfoWindow_ = nullptr;
+    RenderStatisticsWindow* renderStatisticsWindow_ = nullptr;
+    HelpWindow* helpWindow_ = nullptr;
+    GUIConfirmationDialog* confirmationDialog_ = nullptr;
+    GUIInfoDialog* infoDialog_ = nullptr;
+    GUITextInputDialog* textInputDialog_ = nullptr;
+
+    GUIComponent* requester_ = nullptr;
+    GUIDialog* activeDialog_ = nullptr;
+    int dialogType_ = 0;
+    const void* dialogResult_ = nullptr;
+    std::string dialogTag_;
+
+    std::set<int> takenKeys_;   // keys the GUI took that are still held down
+    bool heldKeyboard_ = false; // handleInput of this frame held the keyboard
+    democore::RenderStatistics sceneStatistics_;
+};
+
+// Prepares the GUI for a demo: reads the window's client size into GUIInput, remembers
+// the demo, takes the font registered as "guifont" at scale 0.5 (without it the GUI draws
+// no text), sets the colour scheme and registers the GUI as the frame loop's overlay.
+// A null demo (a production without a timeline) gets no timeline drawn.
+void initGUI(democore::Demo* demo);
+
+} // namespace demogui

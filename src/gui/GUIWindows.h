@@ -1,0 +1,61 @@
+#pragma once
+// The developer GUI's read-only windows: the timeline, general info, help and render
+// statistics. None of them has widgets; draw is their only behaviour.
+
+#include "gui/GUIComponent.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace democore {
+class Demo;
+}
+
+namespace demogui {
+
+// A time line centred on the current demo time, 100 ms per pixel: the demo's timeline
+// entries, the script's events and trigger lists, the demo end and the jump time.
+class TimelineWindow : public GUIWindow {
+  public:
+    void draw() override;
+    void createWidgets() override {}
+    void setDemo(democore::Demo* d) { demo = d; }
+
+    // Screen x of time t with `now` at the screen's horizontal centre. 64-bit arithmetic:
+    // script times may be any 32-bit value.
+    static int64_t timeToX(int64_t t, int64_t now, int screenWidth);
+
+  private:
+    democore::Demo* demo = nullptr;
+};
+
+// fps, time, demo end, jump time and the current view's name.
+class GeneralInfoWindow : public GUIWindow {
+  public:
+    void draw() override;
+    void createWidgets() override {}
+    std::vector<std::string> lines() const;
+};
+
+// The developer key list. Sizes itself to its lines (170 pixels wide) at every draw.
+class HelpWindow : public GUIWindow {
+  public:
+    void draw() override;
+    void createWidgets() override {}
+    static const std::vector<std::string>& lines();
+};
+
+// The render counters of the frame's scene (taken before the GUI drew anything).
+class RenderStatisticsWindow : public GUIWindow {
+  public:
+    void draw() override;
+    void createWidgets() override {}
+    std::vector<std::string> lines() const;
+};
+
+// The name the general info window shows for a view: "timeline view", "spline editor
+// view", "parameter view".
+std::string viewName(int view);
+
+} // namespace demogui
