@@ -1,6 +1,7 @@
 #include "core/FrameLoop.h"
 
 #include "core/DemoSystem.h"
+#include "core/ReloadOnSave.h"
 #include "math/Color3.h"
 #include "resources/FontManager.h"
 #include "resources/RenderStatistics.h"
@@ -74,6 +75,7 @@ void runFrame(DemoContext& context, FrameResult& result) {
     }
     debugLineList.clear();
     system.handleKeys(context);
+    pollReloadOnSave(context);
     context.update();
     resetRenderStatistics();
     // The GUI input snapshot is taken here once the GUI exists.
