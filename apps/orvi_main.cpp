@@ -5,6 +5,7 @@
 #include "core/DemoSystem.h"
 #include "core/FrameLoop.h"
 #include "core/Log.h"
+#include "core/ReloadOnSave.h"
 #include "platform/GtkSettingsDialog.h"
 #include "platform/VideoCheck.h"
 #include "productions/IntroStartup.h"
@@ -35,8 +36,10 @@ int main() {
     if (demo->isInitialized()) {
         loadIntroResources(*demo);
         demo->initScenes();
+        startReloadOnSave();
         demo->start();
         exitCode = runFrameLoop(*demo);
+        stopReloadOnSave();
         demo->stop();
         TextureManager::instance().dumpUnusedImages();
         ShaderManager::instance().dumpUnusedShaders();

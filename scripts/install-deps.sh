@@ -8,6 +8,7 @@ packages=(
   libsndfile1-dev libkissfft-dev vorbis-tools fonts-dejavu-core libfreetype-dev
   libgtest-dev libgmock-dev googletest
   libx11-dev xvfb xauth xdotool x11-utils
+  ffmpeg
 )
 
 missing=()

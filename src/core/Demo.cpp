@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "platform/KeyCodes.h"
 #include "resources/ShaderManager.h"
+#include "resources/TextureManager.h"
 #include "script/ScriptLoader.h"
 #include "sync/SyncManager.h"
 
@@ -207,6 +208,7 @@ void Demo::handleKeys() {
     const bool reinit = (f2 || j) && !control;
 
     if (system.wasKeyPressed(vk::Space)) togglePause();
+    if (system.wasKeyPressed(vk::F3) && !control) TextureManager::instance().reloadChangedImages();
     if (reload) reloadScript();
     if (reinit) {
         resetScenes();

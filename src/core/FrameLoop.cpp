@@ -2,6 +2,7 @@
 
 #include "core/DemoSystem.h"
 #include "core/DeveloperOverlay.h"
+#include "core/ReloadOnSave.h"
 #include "math/Color3.h"
 #include "resources/FontManager.h"
 #include "resources/RenderStatistics.h"
@@ -75,6 +76,7 @@ void runFrame(DemoContext& context, FrameResult& result) {
     }
     debugLineList.clear();
     system.handleKeys(context);
+    pollReloadOnSave(context);
     context.update();
     resetRenderStatistics();
     DeveloperOverlay* overlay = developerOverlay();

@@ -23,6 +23,7 @@ constexpr int Delete = 46;
 // '0'..'9' are 48..57 and 'A'..'Z' are 65..90, as their ASCII codes.
 constexpr int F1 = 112;
 constexpr int F2 = 113;
+constexpr int F3 = 114;
 constexpr int F10 = 121;
 constexpr int F12 = 123;
 constexpr int LShift = 160;

@@ -178,7 +178,7 @@ void FBOManager::bindDepthTextureFBO1024() {
 }
 
 void FBOManager::unbindFBO() {
-    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, 0);
+    glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, screenFramebuffer_);
     GLWindow& window = DemoSystem::instance().window();
     glViewport(0, 0, window.width(), window.height());
 }

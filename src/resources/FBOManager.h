@@ -38,8 +38,12 @@ class FBOManager {
     static bool hasSize(int size);
 
     void bindDepthTextureFBO1024();
-    // Back to the window, viewport over the whole drawable.
+    // Back to the screen framebuffer, viewport over the whole drawable.
     void unbindFBO();
+    // What "the screen" is: the window (0), or a capture's off-screen framebuffer of the
+    // window's size.
+    void setScreenFramebuffer(uint32_t framebuffer) { screenFramebuffer_ = framebuffer; }
+    uint32_t screenFramebuffer() const { return screenFramebuffer_; }
 
     // A colour texture of that size for drawing a target into itself through a second
     // picture (made on first use, kept with the framebuffers); 0 for a size without an
@@ -56,6 +60,7 @@ class FBOManager {
     uint32_t depthFramebuffer_ = 0;
     uint32_t depthColourTexture_ = 0;
     uint32_t depthTexture_ = 0;
+    uint32_t screenFramebuffer_ = 0;
     bool initialized_ = false;
 };
 

@@ -7,6 +7,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+
 namespace democore {
 
 namespace {
@@ -25,6 +27,16 @@ void printInfoLog(GLuint object, const char* heading) {
     if (length >= static_cast<GLsizei>(sizeof(buffer))) length = sizeof(buffer) - 1;
     logMessage(heading);
     logMessage(std::string(buffer, static_cast<size_t>(length)));
+}
+
+// True when the object compiled (or the program linked).
+bool statusOk(GLuint object, GLenum status, bool program) {
+    GLint ok = GL_FALSE;
+    if (program)
+        glGetProgramiv(object, status, &ok);
+    else
+        glGetShaderiv(object, status, &ok);
+    return ok == GL_TRUE;
 }
 
 } // namespace
@@ -61,6 +73,19 @@ void Shader::build(const std::string& name, const char* vertexSource, const char
     glLinkProgramARB(program_);
     report("program5");
 
+    built_ = statusOk(vertex_, GL_COMPILE_STATUS, false) && statusOk(fragment_, GL_COMPILE_STATUS, false) &&
+             statusOk(program_, GL_LINK_STATUS, true);
+    if (!built_ && statusOk(vertex_, GL_COMPILE_STATUS, false) &&
+        statusOk(fragment_, GL_COMPILE_STATUS, false)) {
+        char buffer[4096];
+        GLsizei length = 0;
+        glGetProgramInfoLog(program_, sizeof(buffer), &length, buffer);
+        if (length > 0) {
+            logMessage("output from linking:");
+            logMessage(
+                std::string(buffer, static_cast<size_t>(std::min<GLsizei>(length, sizeof(buffer) - 1))));
+        }
+    }
     bound_ = false;
 }
 

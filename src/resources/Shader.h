@@ -18,6 +18,9 @@ class Shader {
     // errors are logged and the program stays usable as an (inert) object.
     void build(const std::string& name, const char* vertexSource, const char* fragmentSource);
 
+    // True when both sources compiled and the program linked.
+    bool isBuilt() const { return built_; }
+
     // Makes this program current and the manager's current shader.
     void bind();
 
@@ -66,6 +69,7 @@ class Shader {
 
     bool bound_ = false;
     bool used_ = false;
+    bool built_ = false;
     std::string name_;
     unsigned int vertex_ = 0;
     unsigned int fragment_ = 0;

@@ -5,6 +5,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +86,50 @@ void ShaderManager::loadShaders() {
         slot = std::move(shader);
     }
     logMessage("");
+}
+
+int ShaderManager::reloadShaders() {
+    if (glCreateShaderObjectARB == nullptr || glUseProgramObjectARB == nullptr) return 0;
+    std::vector<std::string> vertexFiles;
+    std::vector<std::string> fragmentFiles;
+    listDirectory(kShaderDir + "*.vs", vertexFiles, true);
+    listDirectory(kShaderDir + "*.fs", fragmentFiles, true);
+    if (vertexFiles.size() != fragmentFiles.size()) {
+        logMessage("Error! Vertex and fragment shader counts do not match, shaders not reloaded");
+        return static_cast<int>(std::max(vertexFiles.size(), fragmentFiles.size()));
+    }
+    int failed = 0;
+    for (size_t i = 0; i < vertexFiles.size(); ++i) {
+        const std::string name = vertexFiles[i].substr(0, vertexFiles[i].size() - 3);
+        const auto vertexSource = readShaderSource(kShaderDir + vertexFiles[i]);
+        const auto fragmentSource = readShaderSource(kShaderDir + fragmentFiles[i]);
+        auto& slot = shaders_[name];
+        std::unique_ptr<Shader> shader;
+        if (vertexSource && fragmentSource) {
+            shader = std::make_unique<Shader>();
+            shader->build(name, vertexSource->c_str(), fragmentSource->c_str());
+        }
+        if (!shader || !shader->isBuilt()) {
+            ++failed;
+            if (slot) {
+                if (shader) shader->release();
+                logMessage("shader " + name + " did not build, the last good program stays");
+                continue;
+            }
+            logMessage("shader " + name + " did not build");
+            if (!shader) {
+                shaders_.erase(name);
+                continue;
+            }
+        }
+        if (slot) {
+            if (current_ == slot.get()) current_ = nullptr;
+            shader->used_ = slot->used_;
+            slot->release();
+        }
+        slot = std::move(shader);
+    }
+    return failed;
 }
 
 Shader* ShaderManager::getShader(const std::string& name) {

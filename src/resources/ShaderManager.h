@@ -23,6 +23,10 @@ class ShaderManager {
     Shader* getShader(const std::string& name);
     // Back to fixed-function drawing.
     void unbindShader();
+    // Builds every program of data/shaders/ again while the demo runs. A program that
+    // does not compile or link keeps its last good build drawing (its errors logged);
+    // the rest are replaced. Returns how many programs failed.
+    int reloadShaders();
     // Deletes every program and empties the registry.
     void clearShaders();
     // Logs the programs that were never bound.

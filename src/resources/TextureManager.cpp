@@ -11,6 +11,7 @@
 #include <IL/il.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -182,14 +183,70 @@ void TextureManager::loadImages(const std::string& directory) {
         const std::string path = directory + name;
         const std::string extension = name.size() >= 3 ? name.substr(name.size() - 3) : std::string();
         if (extension == "jpg" || extension == "png") {
+            std::error_code error;
+            const auto modified = std::filesystem::last_write_time(resolvePath(path), error);
             std::unique_ptr<Image> image = extension == "jpg" ? loadJPG(path) : loadPNG(path);
             if (image) setImage(name, std::move(image));
+            if (!error) loadedTimes_[path] = modified;
             system.advanceLoading(1);
         } else {
             logMessage("non-image file " + name + " found in graphics directory!");
         }
         system.drawLoadingBar();
     }
+}
+
+bool TextureManager::reloadImage(const std::string& fileName, const std::string& directory) {
+    const std::string name = toLowerAscii(fileName);
+    const std::string extension = name.size() >= 3 ? name.substr(name.size() - 3) : std::string();
+    if (extension != "jpg" && extension != "png") return false;
+    const std::string path = directory + name;
+    std::error_code error;
+    const auto modified = std::filesystem::last_write_time(resolvePath(path), error);
+    std::unique_ptr<Image> image = extension == "jpg" ? loadJPG(path) : loadPNG(path);
+    if (!image) return false;
+    if (!error) loadedTimes_[path] = modified;
+
+    auto settings = settings_.find(name);
+    if (settings == settings_.end()) settings = settings_.emplace(name, TextureSettings{}).first;
+    const uint64_t size = static_cast<uint64_t>(image->width) * static_cast<uint64_t>(image->height) * 4u;
+    if (settings->second.upload && image->width > 0 && image->height > 0 && image->pixels.size() == size) {
+        Texture& texture = textures_[name];
+        const bool used = texture.used;
+        if (texture.glName != Texture::kNoName) glDeleteTextures(1, &texture.glName);
+        createTexture(*image, settings->second, texture);
+        texture.used = used;
+        glBindTexture(GL_TEXTURE_2D, 0);
+        // Deleting the old texture unbound it from every unit.
+        for (std::string& bound : boundNames_)
+            if (bound == name) bound = kNoTexture;
+    }
+    if (!settings->second.retain) image->releasePixels();
+    // Effects may hold the image's address: the record stays, its contents change.
+    auto existing = images_.find(name);
+    if (existing != images_.end() && existing->second)
+        *existing->second = std::move(*image);
+    else
+        images_[name] = std::move(image);
+    return true;
+}
+
+int TextureManager::reloadChangedImages(const std::string& directory) {
+    std::vector<std::string> names;
+    listDirectory(directory, names, true);
+    int count = 0;
+    for (const std::string& name : names) {
+        const std::string path = directory + name;
+        std::error_code error;
+        const auto modified = std::filesystem::last_write_time(resolvePath(path), error);
+        if (error) continue;
+        const auto known = loadedTimes_.find(path);
+        if (known != loadedTimes_.end() && known->second == modified) continue;
+        if (!reloadImage(name, directory)) continue;
+        logMessage("reloaded " + path);
+        ++count;
+    }
+    return count;
 }
 
 void TextureManager::createTexture(const Image& image, const TextureSettings& settings, Texture& texture) {
@@ -399,6 +456,7 @@ void TextureManager::clear() {
     images_.clear();
     settings_.clear();
     textures_.clear();
+    loadedTimes_.clear();
     boundNames_.fill(kNoTexture);
     fbo_.reset();
     uploaded_ = false;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,6 +64,13 @@ class TextureManager {
     // Decodes every .jpg and .png of the directory (lower-case names, files opened by
     // their real name) and advances the loading bar.
     void loadImages(const std::string& directory = kGraphicsDirectory);
+    // While the demo runs: decodes the picture `fileName` of the directory again and
+    // replaces its image (in place) and texture, made with the settings it had. False
+    // (logged) when the file cannot be decoded; the old picture then stays.
+    bool reloadImage(const std::string& fileName, const std::string& directory = kGraphicsDirectory);
+    // Reloads every picture of the directory whose file changed since it was loaded (a
+    // new picture included). Returns how many were reloaded.
+    int reloadChangedImages(const std::string& directory = kGraphicsDirectory);
     // Makes a texture of every registered image by its settings; logs the count and
     // the level-0 memory. Pixels are released afterwards unless retained.
     void uploadTextures();
@@ -130,6 +138,7 @@ class TextureManager {
     std::array<std::string, kTextureUnits> boundNames_;
     std::unique_ptr<FBOManager> fbo_;
     bool uploaded_ = false; // uploadTextures has run
+    std::map<std::string, std::filesystem::file_time_type> loadedTimes_; // by path, when decoded
 };
 
 } // namespace democore

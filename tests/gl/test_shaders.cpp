@@ -187,3 +187,58 @@ TEST_F(ShadersGL, ReloadWhileBoundReplacesEveryProgram) {
     shaders.unbindShader(); // the program bound before the reload is gone
     EXPECT_TRUE(log.contains("trying to unbind a shader when none are bound!"));
 }
+
+TEST_F(ShadersGL, ReloadKeepsTheLastGoodProgramOfASourceThatDoesNotBuild) {
+    const char* red = "void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }\n";
+    const char* green = "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
+    write("fill.vs", kVertex);
+    write("fill.fs", red);
+    ShaderManager& shaders = ShaderManager::instance();
+    shaders.loadShaders();
+    ASSERT_TRUE(shaders.getShader("fill")->isBuilt());
+    auto drawn = [&] {
+        shaders.getShader("fill")->bind();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glBegin(GL_QUADS);
+        glVertex2f(-1, -1);
+        glVertex2f(1, -1);
+        glVertex2f(1, 1);
+        glVertex2f(-1, 1);
+        glEnd();
+        shaders.unbindShader();
+        return backPixel(320, 240);
+    };
+    EXPECT_EQ(drawn(), (Pixel{255, 0, 0, 255}));
+    shaders.getShader("fill")->bind(); // bound across the reload, as in a frame
+    const unsigned int good = shaders.getShader("fill")->program();
+
+    // A typing error: logged, and the red program goes on drawing.
+    write("fill.fs", "void main() { gl_FragColor = vec4(0.0, 1.0; }\n");
+    log.clear();
+    EXPECT_EQ(shaders.reloadShaders(), 1);
+    EXPECT_TRUE(log.contains("output from fragment shader:"));
+    EXPECT_TRUE(log.contains("shader fill did not build, the last good program stays"));
+    EXPECT_EQ(shaders.getShader("fill")->program(), good);
+    EXPECT_TRUE(glIsProgram(good));
+    EXPECT_EQ(shaders.current(), shaders.getShader("fill"));
+    shaders.unbindShader();
+    EXPECT_EQ(drawn(), (Pixel{255, 0, 0, 255}));
+
+    // Fixed: the new program replaces the old one and draws.
+    write("fill.fs", green);
+    log.clear();
+    EXPECT_EQ(shaders.reloadShaders(), 0);
+    EXPECT_FALSE(log.contains("shader fill did not build, the last good program stays"));
+    EXPECT_NE(shaders.getShader("fill")->program(), good);
+    EXPECT_FALSE(glIsProgram(good));
+    EXPECT_EQ(drawn(), (Pixel{0, 255, 0, 255}));
+
+    // A program that compiles but does not link is refused too, with the linker's words.
+    write("fill.vs", "void helper();\nvoid main() { helper(); gl_Position = gl_Vertex; }\n");
+    log.clear();
+    EXPECT_EQ(shaders.reloadShaders(), 1);
+    EXPECT_TRUE(log.contains("output from linking:"));
+    EXPECT_EQ(drawn(), (Pixel{0, 255, 0, 255}));
+}

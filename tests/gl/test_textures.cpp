@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 
 using namespace democore;
@@ -293,3 +294,48 @@ TEST_F(TexturesGL, DumpListsTexturesNeverBoundIncludingRenderTargets) {
 }
 
 } // namespace
+
+TEST_F(TexturesGL, ReloadReplacesThePictureInPlaceAndF3FindsOnlyChangedFiles) {
+    const std::string dir = testsupport::scratchDir("reload_graphics") + "/";
+    savePicture(dir + "a.png", 4, 2, IL_PNG, kRed, kRed);
+    savePicture(dir + "b.png", 4, 2, IL_PNG, kRed, kRed);
+    textures.loadImages(dir);
+    textures.uploadTextures();
+    const Image* before = textures.getImage("a.png");
+    const uint32_t oldName = textures.getTexture("a.png")->glName;
+    textures.bindTexture("a.png", GL_TEXTURE0);
+    auto centre = [&] {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glColor3f(1, 1, 1);
+        drawTextureFullscreen("a.png");
+        return backPixel(512, 384);
+    };
+    EXPECT_EQ(centre()[0], 255);
+
+    // Nothing changed: F3 reloads nothing.
+    log.clear();
+    EXPECT_EQ(textures.reloadChangedImages(dir), 0);
+    EXPECT_TRUE(log.lines.empty());
+
+    // a.png saved anew in another colour and size; b.png untouched.
+    savePicture(dir + "a.png", 8, 8, IL_PNG, kBlue, kBlue);
+    std::filesystem::last_write_time(dir + "a.png", std::filesystem::last_write_time(dir + "a.png") +
+                                                        std::chrono::seconds(2));
+    EXPECT_EQ(textures.reloadChangedImages(dir), 1);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"reloaded " + dir + "a.png"}));
+    EXPECT_EQ(textures.getImage("a.png"), before); // same record, new contents
+    EXPECT_EQ(before->width, 8);
+    EXPECT_FALSE(before->hasPixels()); // released after upload, as at start-up
+    EXPECT_NE(textures.getTexture("a.png")->glName, oldName);
+    EXPECT_EQ(textures.boundName(0), kNoTexture);
+    const Pixel blue = centre();
+    EXPECT_EQ(blue[0], 0);
+    EXPECT_EQ(blue[2], 255);
+
+    // A file that no longer decodes keeps the old picture.
+    testsupport::writeFile(dir + "a.png", "broken");
+    log.clear();
+    EXPECT_FALSE(textures.reloadImage("a.png", dir));
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"loading image " + dir + "a.png failed!"}));
+    EXPECT_EQ(centre()[2], 255);
+}
