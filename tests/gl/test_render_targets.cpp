@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <tuple>
 
 using namespace democore;
 using testsupport::backPixel;
@@ -171,16 +172,31 @@ TEST_F(RenderTargetsGL, ReloadThatResizesATargetRemakesItsTexture) {
         EXPECT_EQ(viewport(), (std::array<GLint, 4>{0, 0, 512, 512}));
         EXPECT_EQ(glCheckFramebufferStatusEXT(GL_FRAMEBUFFER_EXT),
                   static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE_EXT));
-        glClearColor(0, 1, 0, 1);
+        // Green over the left half of the target's viewport, black elsewhere.
+        glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        textures.resetTextureUnits();
+        glDisable(GL_DEPTH_TEST);
+        DemoSystem::instance().setOrtho(1, 1);
+        glColor3f(0, 1, 0);
+        glBegin(GL_QUADS);
+        glVertex2f(0, 0);
+        glVertex2f(0.5f, 0);
+        glVertex2f(0.5f, 1);
+        glVertex2f(0, 1);
+        glEnd();
+        glEnable(GL_DEPTH_TEST);
+        DemoSystem::instance().applyPerspective();
         textures.unbindFBO();
-        // The whole texture took the picture: corners of the full-screen quad as well.
+        // Shown full screen: the left half of the window is green, the right half black.
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glColor3f(1, 1, 1);
         drawTextureFullscreen(name);
-        for (const auto& [x, y] : {std::pair{2, 2}, std::pair{1021, 765}, std::pair{512, 384}})
-            EXPECT_EQ(backPixel(x, y), (std::array<unsigned char, 4>{0, 255, 0, 255})) << x << "," << y;
+        const std::array<unsigned char, 4> green{0, 255, 0, 255}, black{0, 0, 0, 255};
+        for (const auto& [x, y, colour] : {std::tuple{2, 2, green}, std::tuple{400, 384, green},
+                                           std::tuple{620, 384, black}, std::tuple{1021, 765, black}})
+            EXPECT_EQ(backPixel(x, y), colour) << x << "," << y;
     }
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
