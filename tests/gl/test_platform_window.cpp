@@ -259,14 +259,18 @@ TEST_F(WindowGL, MouseMovesAreMergedAndWheelCountsNotches) {
 TEST_F(WindowGL, FailureShowsTheErrorBoxAndLeavesNoWindow) {
     testsupport::LogCapture log;
     // Nobody sits at the test display: answer the box the way a user would, for as
-    // long as the window creation has not come back. SDL names its box with a UTF-8
-    // title that xdotool's search does not match, so xwininfo finds it.
+    // long as the window creation has not come back. The box is found by its title
+    // through xwininfo (xdotool's search misses some UTF-8 titles). The test display
+    // has only the X server's built-in fonts, as a fresh machine does.
     std::atomic<bool> done{false};
-    std::thread answer([&done] {
-        for (int i = 0; i < 300 && !done; ++i) {
-            std::system("id=$(xwininfo -root -tree | awk '$2 == \"\\\"Error\\\":\" {print $1; exit}'); "
-                        "[ -n \"$id\" ] && timeout 5 xdotool windowfocus --sync \"$id\" key Return "
-                        ">/dev/null 2>&1");
+    std::atomic<bool> answered{false};
+    std::thread answer([&done, &answered] {
+        for (int i = 0; i < 300 && !done && !answered; ++i) {
+            const int rc = std::system(
+                "id=$(xwininfo -root -tree | awk '$2 == \"\\\"Error\\\":\" {print $1; exit}'); "
+                "[ -n \"$id\" ] && timeout 5 xdotool windowfocus --sync \"$id\" keydown Return >/dev/null 2>&1 "
+                "&& sleep 0.5 && timeout 5 xdotool keyup Return >/dev/null 2>&1");
+            if (rc == 0) answered = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     });
@@ -274,6 +278,7 @@ TEST_F(WindowGL, FailureShowsTheErrorBoxAndLeavesNoWindow) {
     done = true;
     answer.join();
     EXPECT_FALSE(created);
+    EXPECT_TRUE(answered) << "no box titled Error was shown";
     EXPECT_FALSE(window.hasWindow());
     EXPECT_TRUE(log.contains("GLWindow::createWindow(): ei voinut luoda ikkunaa!\n"));
 }
