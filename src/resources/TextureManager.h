@@ -60,8 +60,8 @@ class TextureManager {
     // Once after the window exists: logs "starting up FBO manager" and starts the
     // framebuffer objects.
     void init();
-    // Decodes every .jpg and .png of the directory (lower-case names, files opened by
-    // their real name) and advances the loading bar.
+    // Decodes every .jpg, .jpeg and .png of the directory (lower-case names with their
+    // extension, files opened by their real name) and advances the loading bar.
     void loadImages(const std::string& directory = kGraphicsDirectory);
     // Makes a texture of every registered image by its settings; logs the count and
     // the level-0 memory. Pixels are released afterwards unless retained.
