@@ -4,8 +4,9 @@
 //   testi.fnt    + testi_0.png     DejaVu Sans 24 px: debug lines, and the GUI at half size
 //   scroller.fnt + scroller_0.png  DejaVu Sans Bold 56 px with a soft glow for the scroller
 //
-// Every printable ASCII character (32..126) is on the page; kerning pairs come from
-// the font's kerning table. The output depends only on the font files, so running the
+// Every printable ASCII character (32..126) and every printable Latin-1 character
+// (160..255: the letters of the greetings and poems such as "ä", "ö", "é") is on the
+// page; kerning pairs come from the font's kerning table. The output depends only on the font files, so running the
 // tool again gives the same bytes.
 //
 // Usage: make_fonts [repository root]   (default: the working directory)
@@ -36,8 +37,15 @@ int main() {
 
 namespace {
 
-constexpr int kFirstChar = 32;
-constexpr int kLastChar = 126;
+// The character codes on every page: printable ASCII and printable Latin-1.
+std::vector<int> characterCodes() {
+    std::vector<int> codes;
+    for (int c = 32; c <= 126; ++c)
+        codes.push_back(c);
+    for (int c = 160; c <= 255; ++c)
+        codes.push_back(c);
+    return codes;
+}
 constexpr int kSpacing = 2; // empty pixels between glyph rectangles on the page
 
 struct FontStyle {
@@ -102,7 +110,7 @@ bool renderGlyphs(FT_Face face, const FontStyle& style, std::vector<RenderedGlyp
     lineHeight = static_cast<int>(face->size->metrics.height >> 6);
     const int pad = style.glowRadius;
 
-    for (int c = kFirstChar; c <= kLastChar; ++c) {
+    for (int c : characterCodes()) {
         if (FT_Load_Char(face, static_cast<FT_ULong>(c), FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) {
             std::fprintf(stderr, "make_fonts: %s has no glyph for %d\n", style.ttf, c);
             return false;
@@ -216,9 +224,10 @@ std::string description(FT_Face face, const FontStyle& style, const std::vector<
 
     std::vector<std::string> kernings;
     if (FT_HAS_KERNING(face)) {
-        for (int a = kFirstChar; a <= kLastChar; ++a) {
+        const std::vector<int> codes = characterCodes();
+        for (int a : codes) {
             const FT_UInt left = FT_Get_Char_Index(face, static_cast<FT_ULong>(a));
-            for (int b = kFirstChar; b <= kLastChar; ++b) {
+            for (int b : codes) {
                 const FT_UInt right = FT_Get_Char_Index(face, static_cast<FT_ULong>(b));
                 FT_Vector delta{0, 0};
                 if (FT_Get_Kerning(face, left, right, FT_KERNING_UNFITTED, &delta) != 0) continue;

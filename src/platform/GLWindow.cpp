@@ -2,6 +2,7 @@
 
 #include "core/DemoSystem.h"
 #include "core/Log.h"
+#include "platform/ErrorBox.h"
 #include "platform/KeyCodes.h"
 #include "platform/KeyMap.h"
 
@@ -40,12 +41,11 @@ std::string formatText(const char* format) {
     return text;
 }
 
-// The failure path of the window: the log, stderr and a warning box the user answers.
+// The failure path of the window: the log and a warning box the user answers (stderr
+// where no box can be shown).
 void reportFailure(const std::string& text) {
     logMessage(text);
-    std::fputs(text.c_str(), stderr);
-    if (text.empty() || text.back() != '\n') std::fputc('\n', stderr);
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, "Error", text.c_str(), nullptr);
+    showErrorBox("Error", text);
 }
 
 bool setGLAttributes(int depthBits, int samples) {

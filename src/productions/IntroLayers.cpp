@@ -168,10 +168,11 @@ void layoutText3D(const Font& font, const Vector3& origin, const std::string& te
     const float s = font.getScale() * 0.005f * factor;
     float penX = origin.x;
     const float penY = origin.y;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const Glyph* g = font.glyphForByte(text[i]);
+    for (size_t i = 0; i < text.size();) {
+        const Glyph* g = font.glyphFor(nextCodePoint(text, i));
         if (g == nullptr) continue;
-        const int k = i + 1 < text.size() ? g->kerning(static_cast<signed char>(text[i + 1])) : 0;
+        size_t next = i;
+        const int k = next < text.size() ? g->kerning(nextCodePoint(text, next)) : 0;
         // Only the stretch near the view produces vertices; the rest of the line just advances.
         if (penX > -30.0f && penX < 30.0f) {
             const float left = penX + s * static_cast<float>(g->xoffset);

@@ -111,10 +111,10 @@ struct GlyphQuad {
     float u0, v0, u1, v1;
     float left, right, top, bottom;
 };
-// Lays `text` out from `origin` (pen on the top line, z ignored) with `font`, at
-// scale × 0.005 × `factor` world units per font pixel. Characters without a glyph are
-// skipped; glyphs whose pen x is not strictly between -30 and 30 advance the pen
-// but produce no quad.
+// Lays `text` (UTF-8, read as nextCodePoint does) out from `origin` (pen on the top
+// line, z ignored) with `font`, at scale × 0.005 × `factor` world units per font pixel.
+// Characters without a glyph are skipped; glyphs whose pen x is not strictly between
+// -30 and 30 advance the pen but produce no quad.
 void layoutText3D(const Font& font, const Vector3& origin, const std::string& text, float factor,
                   std::vector<GlyphQuad>& out);
 // Draws `text` in "testfont" glyphs additively with opacity `alpha` (GL).

@@ -115,6 +115,16 @@ std::string resolvePath(const std::string& path) {
     return resolved;
 }
 
+bool isEditorLeftover(const std::string& name) {
+    if (name.empty()) return false;
+    if (name.front() == '.' || name.back() == '~') return true;
+    const std::string lower = toLowerAscii(name);
+    auto endsWith = [&lower](std::string_view tail) {
+        return lower.size() >= tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    return endsWith(".swp") || endsWith(".swo");
+}
+
 void listDirectory(const std::string& pattern, std::vector<std::string>& out, bool appendStar) {
     out.clear();
     const std::string full = forwardSlashes(appendStar ? pattern + "*" : pattern);
@@ -132,6 +142,7 @@ void listDirectory(const std::string& pattern, std::vector<std::string>& out, bo
         std::error_code typeError;
         if (it->is_directory(typeError)) continue;
         const std::string name = it->path().filename().string();
+        if (isEditorLeftover(name)) continue;
         if (globMatch(glob, name)) out.push_back(toLowerAscii(name));
     }
     // The enumeration order is the file system's; sorting keeps the shader pairing stable.

@@ -9,8 +9,13 @@ namespace democore {
 
 // Replaces `out` with the lower-cased names of the files (not directories) matching
 // `pattern` ("data/graphics/" or "data/shaders/*.vs"), with "*" appended when asked.
-// Sorted by name.
+// Sorted by name. Hidden files and editor leftovers (see isEditorLeftover) are never
+// listed: a shader open in an editor must not break the pairing of the shader files.
 void listDirectory(const std::string& pattern, std::vector<std::string>& out, bool appendStar);
+
+// A file name the data listings skip: hidden (leading '.') or an editor's backup or swap
+// file (trailing '~', ".swp" or ".swo", in any case).
+bool isEditorLeftover(const std::string& name);
 
 // Appends the lines of a text file (line feeds dropped, carriage returns removed),
 // lower-cased when asked. Logs "Could not open file <path>for reading" and returns

@@ -19,13 +19,44 @@ bool valueAt(const std::vector<std::string>& words, size_t i, int& out) {
     return true;
 }
 
-// Text bytes are character codes as signed 8-bit numbers: bytes above 127 are negative
-// and never name a glyph or a kerning partner.
-int codeOf(char c) {
-    return static_cast<signed char>(c);
-}
-
 } // namespace
+
+int nextCodePoint(const std::string& text, size_t& i) {
+    const auto byte = [&text](size_t at) { return static_cast<unsigned char>(text[at]); };
+    const unsigned char lead = byte(i);
+    int length = 0;
+    int code = 0;
+    int lowest = 0; // smaller values in this length are overlong forms
+    if (lead < 0x80) {
+        ++i;
+        return lead;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+        lowest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+        lowest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+        lowest = 0x10000;
+    }
+    bool valid = length > 0 && i + static_cast<size_t>(length) <= text.size();
+    for (int k = 1; valid && k < length; ++k) {
+        const unsigned char next = byte(i + static_cast<size_t>(k));
+        if ((next & 0xC0) != 0x80) valid = false;
+        code = (code << 6) | (next & 0x3F);
+    }
+    valid = valid && code >= lowest && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF);
+    if (!valid) {
+        ++i;
+        return lead; // Latin-1
+    }
+    i += static_cast<size_t>(length);
+    return code;
+}
 
 Font::Font(std::string name, std::string textureName)
     : name_(std::move(name)), textureName_(std::move(textureName)) {}
@@ -85,9 +116,10 @@ void Font::parse(const std::vector<std::string>& lines) {
             if (it != glyphs_.end()) it->second.kernings[second] = amount;
         }
     }
-    // Text is looked up byte by byte (the scroller walks thousands of bytes per frame).
-    for (int code = 0; code < static_cast<int>(byteGlyphs_.size()); ++code)
-        byteGlyphs_[static_cast<size_t>(code)] = getGlyph(code);
+    // Most text is ASCII: those codes skip the map (the scroller walks thousands of
+    // characters per frame).
+    for (int code = 0; code < static_cast<int>(asciiGlyphs_.size()); ++code)
+        asciiGlyphs_[static_cast<size_t>(code)] = getGlyph(code);
 }
 
 const Glyph* Font::getGlyph(int id) const {
@@ -95,9 +127,9 @@ const Glyph* Font::getGlyph(int id) const {
     return it == glyphs_.end() ? nullptr : &it->second;
 }
 
-const Glyph* Font::glyphForByte(char c) const {
-    const int code = codeOf(c);
-    return code < 0 ? nullptr : byteGlyphs_[static_cast<size_t>(code)];
+const Glyph* Font::glyphFor(int code) const {
+    if (code >= 0 && code < static_cast<int>(asciiGlyphs_.size())) return asciiGlyphs_[static_cast<size_t>(code)];
+    return getGlyph(code);
 }
 
 int Font::kerning(int first, int second) const {
@@ -107,11 +139,10 @@ int Font::kerning(int first, int second) const {
 
 namespace {
 
-// The kerning of a glyph before the byte at `next` of `text`, 0 at the end.
+// The kerning of a glyph before the character at `next` of `text`, 0 at the end.
 float kerningBefore(const Glyph& glyph, const std::string& text, size_t next) {
     if (next >= text.size()) return 0.0f;
-    const int code = codeOf(text[next]);
-    return code < 0 ? 0.0f : static_cast<float>(glyph.kerning(code));
+    return static_cast<float>(glyph.kerning(nextCodePoint(text, next)));
 }
 
 } // namespace
@@ -119,10 +150,10 @@ float kerningBefore(const Glyph& glyph, const std::string& text, size_t next) {
 float Font::stringWidth(const std::string& text) const {
     // Summed in float: advances read from a file may be anything an int holds.
     float sum = 0.0f;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const Glyph* glyph = glyphForByte(text[i]);
+    for (size_t i = 0; i < text.size();) {
+        const Glyph* glyph = glyphFor(nextCodePoint(text, i));
         if (!glyph) continue;
-        sum += static_cast<float>(glyph->xadvance) + kerningBefore(*glyph, text, i + 1);
+        sum += static_cast<float>(glyph->xadvance) + kerningBefore(*glyph, text, i);
     }
     return sum * scale_;
 }
@@ -151,10 +182,10 @@ void Font::drawText(float x, float y, const std::string& text, float scale, uint
 
     const float s = scale_ * scale;
     glBegin(GL_QUADS);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const Glyph* g = glyphForByte(text[i]);
+    for (size_t i = 0; i < text.size();) {
+        const Glyph* g = glyphFor(nextCodePoint(text, i));
         if (!g) continue;
-        const float k = kerningBefore(*g, text, i + 1);
+        const float k = kerningBefore(*g, text, i);
         const float left = x + static_cast<float>(g->xoffset) * s;
         const float top = y + static_cast<float>(g->yoffset) * s;
         const float right = left + static_cast<float>(g->width) * s;

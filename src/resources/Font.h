@@ -22,6 +22,11 @@ enum TextAlign : uint8_t {
     AlignVCenter = 0x40,
 };
 
+// Text is UTF-8. Reads the character at `i` of `text` and moves `i` past it; a byte that
+// does not start a valid UTF-8 sequence (a Latin-1 text, a broken sequence) is read on
+// its own as the Latin-1 character of that value. `i` must be below text.size().
+int nextCodePoint(const std::string& text, size_t& i);
+
 class Font {
   public:
     Font(std::string name, std::string textureName);
@@ -44,8 +49,9 @@ class Font {
 
     // The glyph of a character code, or null.
     const Glyph* getGlyph(int id) const;
-    // The glyph of a text byte: bytes above 127 never have one.
-    const Glyph* glyphForByte(char c) const;
+    // The glyph of a character code (a Unicode code point, as BMFont's ids are), or null.
+    // Same as getGlyph, with a table for the ASCII codes.
+    const Glyph* glyphFor(int code) const;
     // Extra advance between two characters, 0 when the pair is not kerned.
     int kerning(int first, int second) const;
     const std::map<int, Glyph>& glyphs() const { return glyphs_; }
@@ -69,7 +75,7 @@ class Font {
     std::string name_;
     std::string textureName_;
     std::map<int, Glyph> glyphs_;
-    std::array<const Glyph*, 128> byteGlyphs_{}; // glyphs of the bytes 0-127, null where none
+    std::array<const Glyph*, 128> asciiGlyphs_{}; // glyphs of the codes 0-127, null where none
 };
 
 } // namespace democore

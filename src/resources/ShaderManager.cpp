@@ -64,7 +64,7 @@ void ShaderManager::loadShaders() {
     logMessage("loadShaders()");
     logMessage("-------------");
     for (size_t i = 0; i < vertexFiles.size(); ++i) {
-        // Listed names match "*.vs*" (a backup such as blur.vs~ too), so there are always
+        // Listed names match "*.vs*" (editor backups are not listed), so there are always
         // three characters to take off.
         const std::string name = vertexFiles[i].substr(0, vertexFiles[i].size() - 3);
         logMessage("shader #" + std::to_string(i) + ": " + name);

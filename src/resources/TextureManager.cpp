@@ -40,9 +40,10 @@ bool opaqueFormat(ILint format) {
     return format == IL_RGB || format == IL_BGR || format == IL_LUMINANCE;
 }
 
-// Width and height from the header of a PNG or JPEG file, without decoding it. False
-// when the header cannot be read; the decoder then judges the file itself.
-bool pictureSize(const std::string& path, uint32_t& width, uint32_t& height) {
+// Width and height from the header of a PNG or JPEG file, without decoding it, and
+// the JPEG frame's component count (0 for a PNG). False when the header cannot be read;
+// the decoder then judges the file itself.
+bool pictureSize(const std::string& path, uint32_t& width, uint32_t& height, uint32_t& components) {
     std::ifstream file(path, std::ios::binary);
     auto byte = [&file]() { return static_cast<uint32_t>(file.get()); };
     auto word = [&byte]() {
@@ -61,6 +62,7 @@ bool pictureSize(const std::string& path, uint32_t& width, uint32_t& height) {
         };
         width = big(16);
         height = big(20);
+        components = 0;
         return true;
     }
     if (start[0] != 0xFF || start[1] != 0xD8) return false;
@@ -81,6 +83,7 @@ bool pictureSize(const std::string& path, uint32_t& width, uint32_t& height) {
             byte(); // sample precision
             height = word();
             width = word();
+            components = byte();
             return static_cast<bool>(file);
         }
         file.seekg(length - 2, std::ios::cur);
@@ -101,11 +104,17 @@ std::unique_ptr<Image> decode(const std::string& path, bool opaque) {
     const std::string real = resolvePath(path);
     // DevIL sizes its buffers in 32 bits: a file that declares a huge picture would
     // overflow them while decoding, so it is refused before the decoder sees it.
-    uint32_t declaredWidth = 0, declaredHeight = 0;
+    uint32_t declaredWidth = 0, declaredHeight = 0, components = 0;
     const auto maxSide = static_cast<uint32_t>(kMaxImageSide);
-    if (pictureSize(real, declaredWidth, declaredHeight) &&
-        (declaredWidth > maxSide || declaredHeight > maxSide)) {
+    const bool declared = pictureSize(real, declaredWidth, declaredHeight, components);
+    if (declared && (declaredWidth > maxSide || declaredHeight > maxSide)) {
         logMessage("loading image " + path + " failed!");
+        return nullptr;
+    }
+    // A four-component JPEG holds CMYK (or YCCK) ink values, which DevIL hands over as if
+    // they were RGB: the colours would come out wrong without a word.
+    if (declared && components == 4) {
+        logMessage("loading image " + path + " failed! CMYK pictures are not supported, save it as RGB");
         return nullptr;
     }
 
@@ -181,11 +190,13 @@ void TextureManager::loadImages(const std::string& directory) {
     system.addLoadingTotal(2 * static_cast<int32_t>(names.size()));
     for (const std::string& name : names) {
         const std::string path = directory + name;
-        const std::string extension = name.size() >= 3 ? name.substr(name.size() - 3) : std::string();
-        if (extension == "jpg" || extension == "png") {
+        const size_t dot = name.rfind('.');
+        const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+        const bool jpeg = extension == "jpg" || extension == "jpeg";
+        if (jpeg || extension == "png") {
             std::error_code error;
             const auto modified = std::filesystem::last_write_time(resolvePath(path), error);
-            std::unique_ptr<Image> image = extension == "jpg" ? loadJPG(path) : loadPNG(path);
+            std::unique_ptr<Image> image = jpeg ? loadJPG(path) : loadPNG(path);
             if (image) setImage(name, std::move(image));
             if (!error) loadedTimes_[path] = modified;
             system.advanceLoading(1);

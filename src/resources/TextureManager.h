@@ -61,8 +61,8 @@ class TextureManager {
     // Once after the window exists: logs "starting up FBO manager" and starts the
     // framebuffer objects.
     void init();
-    // Decodes every .jpg and .png of the directory (lower-case names, files opened by
-    // their real name) and advances the loading bar.
+    // Decodes every .jpg, .jpeg and .png of the directory (lower-case names with their
+    // extension, files opened by their real name) and advances the loading bar.
     void loadImages(const std::string& directory = kGraphicsDirectory);
     // While the demo runs: decodes the picture `fileName` of the directory again and
     // replaces its image (in place) and texture, made with the settings it had. False

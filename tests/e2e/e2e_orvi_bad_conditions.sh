@@ -37,7 +37,7 @@ wait_app 60; rc="$RC"
 [ "$rc" = 0 ] || fail "empty script: exit code $rc"
 expect_in_order "loading script data/script.txt" "Parsing done!" "starting demo now!" "demo quitting.."
 rm -rf "$WORK"
-kill "$XVFB_PID"; XVFB_PID=""
+xvfb_stop
 
 # No GLX on the display: the window cannot get a GL context. The error box is
 # answered, the program ends non-zero with the failure in the log.

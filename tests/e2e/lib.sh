@@ -8,7 +8,8 @@ set -uo pipefail
 # depend on it.
 ORVI="$(realpath -- "$ORVI")"; ROOT="$(realpath -- "$ROOT")"
 
-XVFB_PID=""
+# Nothing reaches the caller's screen: each test starts its own display.
+unset DISPLAY WAYLAND_DISPLAY
 APP_PID=""
 WORK=""
 
@@ -23,27 +24,18 @@ fail() {
 
 cleanup() {
   [ -n "$APP_PID" ] && kill "$APP_PID" 2>/dev/null
-  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  xvfb_stop
   [ -n "$WORK" ] && rm -rf "$WORK"
   return 0
 }
 trap cleanup EXIT
 
-# start_xvfb [Xvfb options...]: a private display for this test.
+# start_xvfb [Xvfb options...]: a private display of a known size for this test; the
+# caller's DISPLAY is never used.
+source "$(dirname "${BASH_SOURCE[0]}")/../support/xvfb.sh"
 start_xvfb() {
-  local n
-  for n in $(seq 140 240); do
-    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp "$@" >/dev/null 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 100); do
-      [ -e "/tmp/.X11-unix/X$n" ] && return 0
-      kill -0 "$XVFB_PID" 2>/dev/null || break
-      sleep 0.1
-    done
-  done
-  fail "could not start Xvfb"
+  xvfb_stop
+  xvfb_start "$@" || fail "could not start Xvfb"
 }
 
 # new_workdir [with-data|no-data]: a scratch directory the program runs in.
@@ -87,7 +79,22 @@ wait_started() {
   fail "the demo did not start within ${1:-90} s"
 }
 
-# press WINDOW_NAME_REGEX KEY: focus the window and send it a key.
+# tap WINDOW_ID KEY: presses KEY as a person does (down, held half a second, up); the
+# focus is put on the window first, and where it cannot be set the key goes to the
+# window itself. `xdotool key` would send down and up back to back.
+tap() {
+  if timeout 10 xdotool windowfocus --sync "$1" keydown "$2" >/dev/null 2>&1; then
+    sleep 0.5
+    timeout 10 xdotool keyup "$2" >/dev/null 2>&1 && return 0
+  else
+    timeout 10 xdotool keydown --window "$1" "$2" >/dev/null 2>&1 || return 1
+    sleep 0.5
+    timeout 10 xdotool keyup --window "$1" "$2" >/dev/null 2>&1 && return 0
+  fi
+  return 1
+}
+
+# press WINDOW_NAME_REGEX KEY: finds the window and presses a key in it.
 press() {
   local id
   id="$(timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1)"
@@ -95,24 +102,27 @@ press() {
     echo "note: no window '$1' for key $2" >&2
     return 0
   fi
-  # Focus and type; where the focus cannot be set, send the key to the window itself.
-  timeout 10 xdotool windowfocus --sync "$id" key "$2" >/dev/null 2>&1 && return 0
-  timeout 10 xdotool key --window "$id" "$2" >/dev/null 2>&1 \
-    || echo "note: xdotool did not confirm key $2 on '$1'" >&2
+  tap "$id" "$2" || echo "note: xdotool did not confirm key $2 on '$1'" >&2
 }
 
-# press_box TITLE KEY: answers a message box. SDL titles its boxes with a UTF-8 name
-# that xdotool's search does not match, so the window is found through xwininfo.
+# press_box TITLE KEY: answers a message box, pressing KEY until the box is gone (a box
+# may be listed before it is mapped, when a key cannot reach it yet). SDL titles its
+# boxes with a UTF-8 name that xdotool's search does not match, so the window is found
+# through xwininfo.
 press_box() {
-  local id="" i
-  for i in $(seq 200); do
+  local id="" seen="" deadline=$(( SECONDS + 60 ))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     id="$(xwininfo -root -tree 2>/dev/null | awk -v t="\"$1\":" '$2 == t {print $1; exit}')"
-    [ -n "$id" ] && break
-    sleep 0.1
+    if [ -z "$id" ]; then
+      [ -n "$seen" ] && return 0
+      sleep 0.1
+      continue
+    fi
+    seen=1
+    tap "$id" "$2" || sleep 0.2
   done
-  [ -n "$id" ] || fail "no message box titled '$1'"
-  timeout 10 xdotool windowfocus --sync "$id" key "$2" >/dev/null 2>&1 \
-    || echo "note: xdotool did not confirm key $2 on box '$1'" >&2
+  [ -n "$seen" ] || fail "no message box titled '$1'"
+  fail "the message box '$1' did not close on $2"
 }
 
 # log_messages: the messages of log.txt without their timestamp prefix.

@@ -158,6 +158,85 @@ TEST_F(OrviGL, LayersCoverThePlasmaInTheirOrder) {
     EXPECT_FALSE(log.contains("that does not exist!"));
 }
 
+TEST_F(OrviGL, OverlappingLayersStackInDrawOrder) {
+    // Plasma red, the title white and opaque mid-event, photos green, a particle blue, the
+    // band black at 70 %. Each point lies where two or more layers overlap; the colour
+    // says which one is on top.
+    SyncManager::instance().addEvent("title", std::make_unique<Event>(4000, 2000));
+    auto photoAt = [](float x, float y) {
+        Photo photo;
+        photo.textureName = "001.jpg";
+        photo.alpha = 1.0f;
+        photo.corners = pictureCorners(1.0f, 1.0f);
+        photo.position = Vector3(x, y, 0.0f);
+        return photo;
+    };
+    scene.photos.push_back(photoAt(0.0f, 0.0f));  // over the title, its shadow away from it
+    scene.photos.push_back(photoAt(-5.0f, 2.5f)); // across the band
+    Particle particle;
+    particle.textureName = "hearts1.png";
+    particle.alpha = 1.0f;
+    particle.size = 0.3f;
+    scene.particles.push_back(particle);
+    drawFrame();
+
+    struct Case {
+        float x, y;
+        Rgb colour;
+        const char* what;
+    };
+    const Case cases[] = {
+        {1.5f, 0.0f, {255, 255, 255}, "the title over the plasma"},
+        {0.7f, 0.7f, {0, 255, 0}, "the photo over the title"},
+        {0.0f, 0.0f, {0, 0, 255}, "the particle over the photo"},
+        {-5.0f, 1.75f, {0, 255, 0}, "the photo below the band"},
+        {-5.0f, 2.5f, {0, 77, 0}, "the band over the photo"},
+        {-4.0f, -3.0f, {255, 0, 0}, "the plasma alone"},
+    };
+    for (const Case& c : cases) {
+        const Rgb got = pixelAt(c.x, c.y);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(got[i], c.colour[i], 2) << c.what << " at " << c.x << "," << c.y;
+    }
+}
+
+TEST_F(OrviGL, ShadowFadesWithTheSquareOfThePhotosOpacity) {
+    // shadowalpha 1: a point of the shadow outside the photo keeps 1 - alpha^2 of the plasma.
+    struct Case {
+        float alpha;
+        int red;
+    };
+    for (const Case& c : {Case{1.0f, 0}, Case{0.5f, 191}, Case{0.25f, 239}, Case{0.0f, 255}}) {
+        Photo photo;
+        photo.textureName = "001.jpg";
+        photo.alpha = c.alpha;
+        photo.corners = pictureCorners(1.0f, 1.0f);
+        scene.photos.assign(1, photo);
+        drawFrame();
+        EXPECT_NEAR(pixelAt(2.0f, -2.0f)[0], c.red, 2) << c.alpha;
+        EXPECT_EQ(pixelAt(2.0f, -2.0f)[1], 0) << c.alpha;
+    }
+}
+
+TEST_F(OrviGL, BandFadesInOverItsFirstTwoHundredFrames) {
+    // The band's darkness is 0.7 x the fade before the frame; each drawn frame adds 0.005
+    // to the fade, up to 1, whatever the clock does.
+    bandFade() = 0.0f;
+    struct Case {
+        int frame; // 1-based number of the frame drawn
+        int red;   // of the plasma under the band, left of the text
+    };
+    int drawn = 0;
+    for (const Case& c : {Case{1, 255}, Case{101, 166}, Case{201, 77}, Case{260, 77}}) {
+        while (drawn < c.frame) {
+            drawFrame();
+            ++drawn;
+        }
+        EXPECT_NEAR(pixelAt(-4.0f, 2.5f)[0], c.red, 2) << c.frame;
+    }
+    EXPECT_FLOAT_EQ(bandFade(), 1.0f);
+}
+
 TEST_F(OrviGL, PhotoStandsUprightWithItsImageAspect) {
     // 32 x 16: the upper rows white, the lower rows blue.
     auto image = solidImage(32, 0, 0, 255);

@@ -113,22 +113,26 @@ TEST_F(WindowGL, WindowedGetsCurrentMultisampledContextAndDrawableSize) {
 }
 
 TEST_F(WindowGL, FullscreenTakesTheDrawableSize) {
-    // Xvfb offers one 1280 x 1024 mode with an unknown refresh rate: that one switches,
-    // any other size stays a borderless window of the asked size.
-    ASSERT_TRUE(window.createWindow(1280, 1024, 32, true, false, 4, 0));
+    // A mode the screen offers switches, whatever the screen is; the drawable is then
+    // that mode's size. A size no mode has stays a borderless window of the asked size.
+    ASSERT_TRUE(SDL_WasInit(SDL_INIT_VIDEO) || SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) << SDL_GetError();
+    SDL_DisplayMode offered{};
+    ASSERT_EQ(SDL_GetDisplayMode(0, 0, &offered), 0) << SDL_GetError();
+    ASSERT_GE(SDL_BYTESPERPIXEL(offered.format), 4u) << "the screen has no 32-bit mode";
+    ASSERT_TRUE(window.createWindow(offered.w, offered.h, 32, true, false, 4, offered.refresh_rate));
     int w = 0;
     int h = 0;
     SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &w, &h);
     EXPECT_EQ(window.width(), w);
     EXPECT_EQ(window.height(), h);
-    EXPECT_EQ(w, 1280);
-    EXPECT_EQ(h, 1024);
+    EXPECT_EQ(w, offered.w);
+    EXPECT_EQ(h, offered.h);
     EXPECT_TRUE(window.isFullscreen());
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     EXPECT_TRUE(window.kill());
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 
-    ASSERT_TRUE(window.createWindow(800, 600, 32, true, false, 4, 60));
+    ASSERT_TRUE(window.createWindow(643, 487, 32, true, false, 4, 61));
     EXPECT_FALSE(window.isFullscreen());
     SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &w, &h);
     EXPECT_EQ(window.width(), w);
@@ -255,14 +259,18 @@ TEST_F(WindowGL, MouseMovesAreMergedAndWheelCountsNotches) {
 TEST_F(WindowGL, FailureShowsTheErrorBoxAndLeavesNoWindow) {
     testsupport::LogCapture log;
     // Nobody sits at the test display: answer the box the way a user would, for as
-    // long as the window creation has not come back. SDL names its box with a UTF-8
-    // title that xdotool's search does not match, so xwininfo finds it.
+    // long as the window creation has not come back. The box is found by its title
+    // through xwininfo (xdotool's search misses some UTF-8 titles). The test display
+    // has only the X server's built-in fonts, as a fresh machine does.
     std::atomic<bool> done{false};
-    std::thread answer([&done] {
-        for (int i = 0; i < 300 && !done; ++i) {
-            std::system("id=$(xwininfo -root -tree | awk '$2 == \"\\\"Error\\\":\" {print $1; exit}'); "
-                        "[ -n \"$id\" ] && timeout 5 xdotool windowfocus --sync \"$id\" key Return "
-                        ">/dev/null 2>&1");
+    std::atomic<bool> answered{false};
+    std::thread answer([&done, &answered] {
+        for (int i = 0; i < 300 && !done && !answered; ++i) {
+            const int rc = std::system(
+                "id=$(xwininfo -root -tree | awk '$2 == \"\\\"Error\\\":\" {print $1; exit}'); "
+                "[ -n \"$id\" ] && timeout 5 xdotool windowfocus --sync \"$id\" keydown Return >/dev/null 2>&1 "
+                "&& sleep 0.5 && timeout 5 xdotool keyup Return >/dev/null 2>&1");
+            if (rc == 0) answered = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     });
@@ -270,6 +278,7 @@ TEST_F(WindowGL, FailureShowsTheErrorBoxAndLeavesNoWindow) {
     done = true;
     answer.join();
     EXPECT_FALSE(created);
+    EXPECT_TRUE(answered) << "no box titled Error was shown";
     EXPECT_FALSE(window.hasWindow());
     EXPECT_TRUE(log.contains("GLWindow::createWindow(): ei voinut luoda ikkunaa!\n"));
 }

@@ -86,6 +86,18 @@ TEST_F(ShadersGL, MismatchedCountsLoadNothingAndListTheFilesOnStandardOutput) {
     EXPECT_TRUE(names().empty());
 }
 
+TEST_F(ShadersGL, AShaderOpenInAnEditorStillLoads) {
+    // vim's swap file of the open shader and the backup of its last save lie beside it.
+    write("plasma.vs", kVertex);
+    write("plasma.fs", kFragment);
+    write(".plasma.fs.swp", kFragment);
+    write("plasma.vs~", kVertex);
+    ShaderManager::instance().loadShaders();
+    EXPECT_EQ(names(), (std::vector<std::string>{"plasma"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"", "loadShaders()", "-------------", "shader #0: plasma", ""}));
+}
+
 TEST_F(ShadersGL, EmptyDirectoryLogsOnlyTheHeader) {
     ShaderManager::instance().loadShaders();
     EXPECT_EQ(log.lines, (std::vector<std::string>{"", "loadShaders()", "-------------", ""}));

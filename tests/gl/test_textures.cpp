@@ -75,25 +75,35 @@ TEST_F(TexturesGL, LoadImagesDecodesPicturesAndSkipsWhatItCannotRead) {
     savePicture(dir + "top.png", 4, 2, IL_PNG, kRed, kBlue);
     testsupport::writeFile(dir + "corrupt.jpg", std::string(300, '\x5a'));
     testsupport::writeFile(dir + "empty.png", "");
-    for (const char* other : {"picture.bmp", "picture.jpeg", "ab"})
+    savePicture(dir + "Scan.jpeg", 8, 8, IL_JPG, kBlue, kBlue);
+    // A JPEG frame header declaring four components: CMYK ink values.
+    testsupport::writeFile(dir + "cmyk.jpg", std::string("\xFF\xD8\xFF\xC0\x00\x14\x08\x00\x10\x00\x10\x04"
+                                                         "\x01\x11\x00\x02\x11\x00\x03\x11\x00\x04\x11\x00",
+                                                         24));
+    for (const char* other : {"picture.bmp", "ab"})
         testsupport::writeFile(dir + other, "x");
+    // An editor's leftovers beside a picture being edited are not listed at all.
+    for (const char* leftover : {"top.png~", ".top.png.swp", ".hidden.jpg"})
+        testsupport::writeFile(dir + leftover, "x");
     std::filesystem::create_directories(dir + "folder.png");
 
     textures.loadImages(dir);
     EXPECT_EQ(log.lines, (std::vector<std::string>{
                              "non-image file ab found in graphics directory!",
+                             "loading image " + dir +
+                                 "cmyk.jpg failed! CMYK pictures are not supported, save it as RGB",
                              "loading image " + dir + "corrupt.jpg failed!",
                              "loading image " + dir + "empty.png failed!",
                              "non-image file picture.bmp found in graphics directory!",
-                             "non-image file picture.jpeg found in graphics directory!",
                          }));
     std::vector<std::string> names;
     for (const auto& [name, image] : textures.images())
         names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"photo.jpg", "top.png"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"photo.jpg", "scan.jpeg", "top.png"}));
+    EXPECT_GT(textures.getImage("scan.jpeg")->pixels[2], 200);
     // Two steps per listed file; one taken per decoded or failed picture.
-    EXPECT_EQ(DemoSystem::instance().loadingTotal(), 14);
-    EXPECT_EQ(DemoSystem::instance().loadingDone(), 4);
+    EXPECT_EQ(DemoSystem::instance().loadingTotal(), 16);
+    EXPECT_EQ(DemoSystem::instance().loadingDone(), 6);
 
     const Image* photo = textures.getImage("photo.jpg");
     EXPECT_EQ(photo->width, 64);

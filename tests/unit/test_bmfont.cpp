@@ -91,11 +91,53 @@ TEST(BMFont, StringWidthAddsKerningExceptAfterTheLastCharacter) {
     EXPECT_FLOAT_EQ(font.stringWidth("AV"), 9 - 2 + 10);
     EXPECT_FLOAT_EQ(font.stringWidth("VA"), 10 + 9);
     EXPECT_FLOAT_EQ(font.stringWidth("A"), 9);
-    // Unknown characters and bytes above 127 add nothing.
-    EXPECT_FLOAT_EQ(font.stringWidth("A?\xC1V"), 9 + 10);
+    // Unknown characters add nothing.
+    EXPECT_FLOAT_EQ(font.stringWidth("A?\xC3\xA4V"), 9 + 10);
     font.setScale(0.5f);
     EXPECT_FLOAT_EQ(font.stringWidth("AV"), 8.5f);
     EXPECT_FLOAT_EQ(font.getHeight(), 8.0f);
+}
+
+TEST(BMFont, TextIsUtf8AndInvalidBytesReadAsLatin1) {
+    struct Case {
+        std::string text;
+        std::vector<int> codes;
+    };
+    const Case cases[] = {
+        {"Az", {'A', 'z'}},
+        {"\xC3\xA4\xC3\xB6", {0xE4, 0xF6}},                 // "äö"
+        {"\xE2\x82\xAC!", {0x20AC, '!'}},                    // the euro sign
+        {"\xF0\x9F\x98\x80", {0x1F600}},                    // four bytes
+        {"\xE4x\xF6", {0xE4, 'x', 0xF6}},                     // Latin-1 text
+        {"\xC3", {0xC3}},                                      // cut short at the end
+        {"\xC3(", {0xC3, '('}},                                // no continuation byte
+        {"\xC0\xAF", {0xC0, 0xAF}},                           // overlong "/"
+        {"\xED\xA0\x80", {0xED, 0xA0, 0x80}},                // a UTF-16 surrogate
+        {"\xF4\x90\x80\x80", {0xF4, 0x90, 0x80, 0x80}},     // above U+10FFFF
+        {"\x80\xBF", {0x80, 0xBF}},                           // stray continuation bytes
+    };
+    for (const Case& c : cases) {
+        std::vector<int> codes;
+        for (size_t i = 0; i < c.text.size();)
+            codes.push_back(nextCodePoint(c.text, i));
+        EXPECT_EQ(codes, c.codes) << c.text;
+    }
+
+    // A font with "Ä" (196) and "ä" (228), kerned against "V": both spellings of the
+    // text measure and pair the same.
+    std::vector<std::string> lines = kSmallFont;
+    lines.push_back("char id=196 x=40 y=4 width=8 height=12 xoffset=0 yoffset=2 xadvance=20 page=0 chnl=15");
+    lines.push_back("char id=228 x=50 y=4 width=8 height=12 xoffset=0 yoffset=2 xadvance=7 page=0 chnl=15");
+    lines.push_back("kerning first=196 second=86 amount=-3");
+    lines.push_back("kerning first=65 second=228 amount=-1");
+    const Font font = parsed(lines);
+    EXPECT_FLOAT_EQ(font.stringWidth("\xC3\x84"), 20);
+    EXPECT_FLOAT_EQ(font.stringWidth("\xC3\x84V"), 20 - 3 + 10);
+    EXPECT_FLOAT_EQ(font.stringWidth("A\xC3\xA4"), 9 - 1 + 7);
+    EXPECT_FLOAT_EQ(font.stringWidth("\xC4V"), 20 - 3 + 10); // Latin-1
+    EXPECT_EQ(font.glyphFor(196), font.getGlyph(196));
+    EXPECT_EQ(font.glyphFor('A'), font.getGlyph('A'));
+    EXPECT_EQ(font.glyphFor(-1), nullptr);
 }
 
 TEST(BMFont, UpperCaseKeysReadTheSame) {
@@ -174,7 +216,7 @@ TEST(BMFont, RegistryReadsFilesAndReportsMissingOnes) {
     EXPECT_EQ(fonts.getFont("small"), nullptr);
 }
 
-TEST(BMFont, ProductionFontsCoverPrintableAsciiOnTheirPages) {
+TEST(BMFont, ProductionFontsCoverPrintableAsciiAndLatin1OnTheirPages) {
     struct Case {
         const char* fnt;
         const char* png;
@@ -190,10 +232,17 @@ TEST(BMFont, ProductionFontsCoverPrintableAsciiOnTheirPages) {
         EXPECT_EQ(page->width, page->height);
         EXPECT_EQ(page->width & (page->width - 1), 0) << "power of two";
 
-        EXPECT_EQ(font->glyphs().size(), 95u) << c.fnt;
+        EXPECT_EQ(font->glyphs().size(), 95u + 96u) << c.fnt;
         EXPECT_LT(font->kerning('A', 'V'), 0) << c.fnt;
         EXPECT_GT(font->base(), 0);
-        for (int id = 32; id <= 126; ++id) {
+        // "Ä" measures as wide as "A" plus nothing for its dots, in UTF-8 as read from a script.
+        EXPECT_EQ(font->stringWidth("\xC3\x84"), font->stringWidth("A")) << c.fnt;
+        std::vector<int> ids;
+        for (int id = 32; id <= 126; ++id)
+            ids.push_back(id);
+        for (int id = 160; id <= 255; ++id)
+            ids.push_back(id);
+        for (int id : ids) {
             const Glyph* g = font->getGlyph(id);
             ASSERT_NE(g, nullptr) << c.fnt << " " << id;
             EXPECT_GT(g->xadvance, 0);

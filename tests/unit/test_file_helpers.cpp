@@ -62,6 +62,36 @@ TEST(FileHelpersTest, ListDirectoryPatterns) {
     }
 }
 
+TEST(FileHelpersTest, ListingsSkipHiddenFilesAndEditorLeftovers) {
+    // What an editor leaves beside an open shader or picture: its swap files, its backup,
+    // and hidden files of any kind. The shader pairs still pair up.
+    const std::string dir = testsupport::scratchDir("list_leftovers");
+    for (const char* name : {"plasma.vs", "plasma.fs", ".plasma.vs.swp", ".plasma.fs.swo", "plasma.vs~",
+                             "plasma.fs.SWP", ".hidden.vs", "blur.fs.swo", "a.png", "a.png~", ".a.png"})
+        writeFile(dir + "/" + name, "");
+    struct Case {
+        std::string pattern;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"/*.vs", {"plasma.vs"}},
+        {"/*.fs", {"plasma.fs"}},
+        {"/", {"a.png", "plasma.fs", "plasma.vs"}},
+    };
+    Lines out;
+    for (const Case& c : cases) {
+        listDirectory(dir + c.pattern, out, true);
+        EXPECT_EQ(out, c.expected) << c.pattern;
+    }
+    struct Name {
+        const char* name;
+        bool leftover;
+    };
+    for (const Name& n : {Name{".x", true}, Name{"x~", true}, Name{"x.swp", true}, Name{"x.SWO", true},
+                          Name{"x.sw", false}, Name{"swp", false}, Name{"x.vs", false}, Name{"", false}})
+        EXPECT_EQ(isEditorLeftover(n.name), n.leftover) << n.name;
+}
+
 TEST(FileHelpersTest, ReadLinesSplitsOnEveryLineFeed) {
     const std::string dir = testsupport::scratchDir("read_lines");
     struct Case {

@@ -312,7 +312,8 @@ Font testFont() {
     font.parse({"common lineHeight=32 base=26 scaleW=256 scaleH=128 pages=1",
                 "char id=65 x=10 y=20 width=40 height=60 xoffset=2 yoffset=4 xadvance=100 page=0 chnl=0",
                 "char id=86 x=60 y=20 width=40 height=60 xoffset=0 yoffset=4 xadvance=100 page=0 chnl=0",
-                "kerning first=65 second=86 amount=-20"});
+                "char id=196 x=110 y=20 width=40 height=60 xoffset=0 yoffset=4 xadvance=100 page=0 chnl=0",
+                "kerning first=65 second=86 amount=-20", "kerning first=196 second=86 amount=-10"});
     return font;
 }
 
@@ -354,6 +355,14 @@ TEST_F(OrviTest, ScrollerGlyphsHangFromThePenWithKerningAndSkipUnknownCharacters
     layoutText3D(font, Vector3(1, 3, 0), "AV", 1.0f, quads);
     ASSERT_EQ(quads.size(), 2u);
     EXPECT_FLOAT_EQ(quads[1].left, 1.8f); // 20 pixels closer
+
+    // "Ä" in UTF-8 is one glyph, kerned against the "V" after it; in Latin-1 the same.
+    for (const char* text : {"\xC3\x84V", "\xC4V"}) {
+        layoutText3D(font, Vector3(1, 3, 0), text, 1.0f, quads);
+        ASSERT_EQ(quads.size(), 2u) << text;
+        EXPECT_FLOAT_EQ(quads[0].u0, 110.0f / 256) << text;
+        EXPECT_FLOAT_EQ(quads[1].left, 1.9f) << text;
+    }
 }
 
 TEST_F(OrviTest, InitEmptiesTheLayersAndReshufflesFromThePreviousOrder) {
