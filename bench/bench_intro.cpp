@@ -7,6 +7,9 @@
 //    particles and the scroller on screen) against the same window drawing only the
 //    plasma background (goal: at most 1.3).
 //
+// 3. Spline preview: frames of the same moment with the glow over them against
+//    without it (goal: at most 2), and the glow's parts on their own.
+//
 // Usage: bench_intro [frames per round]   (default 60; 5 rounds of each kind)
 
 #include "core/Demo.h"
@@ -17,6 +20,8 @@
 #include "platform/StartupSettings.h"
 #include "productions/IntroStartup.h"
 #include "productions/Orvi.h"
+#include "render/PostProcess.h"
+#include "render/SplinePreview.h"
 #include "resources/FileHelpers.h"
 #include "resources/TextureManager.h"
 #include "script/ParamStore.h"
@@ -89,6 +94,33 @@ double plasmaMs(Orvi& scene, int frames) {
     return msSince(start) / frames;
 }
 
+// Frames of one moment (the clock stands still): the scenes drawn plainly or through
+// the spline preview's glow.
+double stillFrameMs(DemoContext& demo, bool preview, int frames) {
+    const auto start = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (preview)
+            drawSplinePreview(demo);
+        else
+            demo.draw();
+        DemoSystem::instance().swapBuffers();
+        glFinish();
+    }
+    return msSince(start) / frames;
+}
+
+// One post-processing step alone, repeated over the scene target as the last frame left it.
+template <typename Step> double stepMs(Step step, int frames) {
+    const auto start = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        step();
+        glFinish();
+    }
+    return msSince(start) / frames;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -154,6 +186,26 @@ int main(int argc, char** argv) {
     }
     const int32_t clockAfter = system.currentTime();
 
+    // The spline preview at this same moment, on against off.
+    installSplinePreview();
+    PostProcess& post = PostProcess::instance();
+    stillFrameMs(*demo, true, 5);
+    double plainTotal = 0, previewTotal = 0;
+    for (int round = 0; round < rounds; ++round) {
+        plainTotal += stillFrameMs(*demo, false, framesPerRound);
+        previewTotal += stillFrameMs(*demo, true, framesPerRound);
+    }
+    const double sceneIntoTargetMs = stepMs(
+        [&] {
+            post.beginScene(0, true);
+            demo->draw();
+            post.endScene();
+        },
+        framesPerRound);
+    const double downsampleMs = stepMs([&] { post.downsample(0); }, framesPerRound);
+    const double glowNoBlurMs = stepMs([&] { post.glow(0, 0, 0.1f, 0.1f, 0.5f, 9.5f, true); }, framesPerRound);
+    const double glowMs = stepMs([&] { post.glow(0, 6, 0.1f, 0.1f, 0.5f, 9.5f, true); }, framesPerRound);
+
     // 3. The same pictures alone: the registry emptied, every picture decoded again and
     // the same render targets registered, then everything uploaded.
     std::vector<std::pair<std::string, std::pair<int, int>>> targets;
@@ -185,6 +237,13 @@ int main(int argc, char** argv) {
         rounds, framesPerRound, clockAfter, photosSeen, particlesSeen, intro);
     std::printf("plasma alone, %d x %d frames: %.2f ms per frame\n", rounds, framesPerRound, plasma);
     std::printf("frame ratio: %.2f (goal: at most 1.3)\n", intro / plasma);
+    const double plain = plainTotal / rounds, preview = previewTotal / rounds;
+    std::printf("spline preview at %d ms, %d x %d frames: %.2f ms per frame, without it %.2f ms\n",
+                system.currentTime(), rounds, framesPerRound, preview, plain);
+    std::printf("  scene into the 2048 target: %.2f ms; glow: %.2f ms (reductions 2048 to 256: %.2f ms, "
+                "exp and composite: %.2f ms, 12 blur passes at 128: %.2f ms)\n",
+                sceneIntoTargetMs, glowMs, downsampleMs, glowNoBlurMs - downsampleMs, glowMs - glowNoBlurMs);
+    std::printf("preview ratio: %.2f (goal: at most 2)\n", preview / plain);
     demo->stop();
     demo.reset();
     return 0;

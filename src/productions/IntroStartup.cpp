@@ -6,6 +6,7 @@
 #include "math/Random.h"
 #include "productions/Flow.h"
 #include "productions/Orvi.h"
+#include "render/SplinePreview.h"
 #include "resources/FontManager.h"
 #include "resources/MeshManager.h"
 #include "resources/ShaderManager.h"
@@ -29,6 +30,7 @@ void loadIntroResources(Demo& demo) {
     demo.addScene("flow", new Flow());
     textures.uploadTextures();
     ShaderManager::instance().loadShaders();
+    if (DemoSystem::instance().isSplinePreview()) installSplinePreview();
 }
 
 } // namespace democore
