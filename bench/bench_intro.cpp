@@ -2,12 +2,13 @@
 // repository root): 1024 x 768, 4 samples, the production's own data.
 //
 // 1. Start-up: from the confirmed settings to the first frame on screen, against
-//    decoding and uploading the same pictures alone (goal: at most 1.5).
+//    decoding and uploading the same pictures alone (goal: at most 1.2).
 // 2. Frames: the busiest moment of the intro (the heavy rain of the finale, photos,
 //    particles and the scroller on screen) against the same window drawing only the
 //    plasma background (goal: at most 1.3).
+// 3. The "flow" scene (the feedback effect over the lit heart) against the same plasma.
 //
-// 3. Spline preview: frames of the same moment with the glow over them against
+// 4. Spline preview: frames of the same moment with the glow over them against
 //    without it (goal: at most 2), and the glow's parts on their own.
 //
 // Usage: bench_intro [frames per round]   (default 60; 5 rounds of each kind)
@@ -18,6 +19,7 @@
 #include "core/Log.h"
 #include "core/TickSource.h"
 #include "platform/StartupSettings.h"
+#include "productions/Flow.h"
 #include "productions/IntroStartup.h"
 #include "productions/Orvi.h"
 #include "render/PostProcess.h"
@@ -71,7 +73,27 @@ size_t warmFileCache() {
     return bytes;
 }
 
-double frameMs(DemoContext& demo, ManualTicks& ticks, int frames) {
+// The wall clock through start-up (the loading bar paces itself by it), then a manual
+// clock from where the wall clock stood.
+class BenchTicks : public TickSource {
+  public:
+    uint32_t ticks() override {
+        if (!manual_) now_ = static_cast<uint32_t>(1000.0 + msSince(start_));
+        return now_;
+    }
+    void freeze() {
+        ticks();
+        manual_ = true;
+    }
+    void advance(uint32_t ms) { now_ += ms; }
+
+  private:
+    Clock::time_point start_ = Clock::now();
+    bool manual_ = false;
+    uint32_t now_ = 1000;
+};
+
+double frameMs(DemoContext& demo, BenchTicks& ticks, int frames) {
     FrameResult result;
     const auto start = Clock::now();
     for (int i = 0; i < frames; ++i) {
@@ -111,6 +133,19 @@ double stillFrameMs(DemoContext& demo, bool preview, int frames) {
     return msSince(start) / frames;
 }
 
+double flowMs(Flow& scene, int frames) {
+    const auto start = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        scene.update();
+        scene.draw();
+        DemoSystem::instance().swapBuffers();
+        glFinish();
+    }
+    return msSince(start) / frames;
+}
+
 // One post-processing step alone, repeated over the scene target as the last frame left it.
 template <typename Step> double stepMs(Step step, int frames) {
     const auto start = Clock::now();
@@ -135,7 +170,7 @@ int main(int argc, char** argv) {
     Log::instance();
     DemoSystem& system = DemoSystem::instance();
     system.init();
-    ManualTicks ticks(1000);
+    BenchTicks ticks;
     system.setTickSource(&ticks);
     StartupSettings preset;
     preset.modes = {DisplayMode{1024, 768, 32, 0}};
@@ -166,6 +201,7 @@ int main(int argc, char** argv) {
     // 2. Frames. The music goes, so the clock follows the manual ticks alone; it is
     // placed inside the finale's heavy rain and the scene stepped there.
     system.releaseMusic();
+    ticks.freeze();
     ticks.advance(65000);
     runFrame(*demo, first);
     frameMs(*demo, ticks, 60); // photos and particles reach their steady numbers
@@ -174,7 +210,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_intro: no scene \"orvi\"\n");
         return 1;
     }
-    double introTotal = 0, plasmaTotal = 0;
+    auto* flow = dynamic_cast<Flow*>(demo->getScene("flow"));
+    double introTotal = 0, plasmaTotal = 0, flowTotal = 0;
     size_t photosSeen = 0, particlesSeen = 0;
     constexpr int rounds = 5;
     for (int round = 0; round < rounds; ++round) {
@@ -183,6 +220,7 @@ int main(int argc, char** argv) {
         particlesSeen = std::max(particlesSeen, orvi->particles.size());
         ParamStore::instance().useNamespace("orvi");
         plasmaTotal += plasmaMs(*orvi, framesPerRound);
+        if (flow) flowTotal += flowMs(*flow, framesPerRound);
     }
     const int32_t clockAfter = system.currentTime();
 
@@ -231,7 +269,7 @@ int main(int argc, char** argv) {
                 windowAndMusicMs, resourcesMs, firstFrameMs);
     std::printf("decoding and uploading the pictures alone:   %8.1f ms (%zu pictures, %zu render targets)\n",
                 picturesMs, files.size(), targets.size());
-    std::printf("start-up ratio: %.2f (goal: at most 1.5)\n", startupMs / picturesMs);
+    std::printf("start-up ratio: %.2f (goal: at most 1.2)\n", startupMs / picturesMs);
     std::printf(
         "busiest moment, %d x %d frames around %d ms (up to %zu photos, %zu particles): %.2f ms per frame\n",
         rounds, framesPerRound, clockAfter, photosSeen, particlesSeen, intro);
@@ -244,6 +282,11 @@ int main(int argc, char** argv) {
                 "exp and composite: %.2f ms, 12 blur passes at 128: %.2f ms)\n",
                 sceneIntoTargetMs, glowMs, downsampleMs, glowNoBlurMs - downsampleMs, glowMs - glowNoBlurMs);
     std::printf("preview ratio: %.2f (goal: at most 2)\n", preview / plain);
+    if (flow) {
+        const double flowFrame = flowTotal / rounds;
+        std::printf("flow scene, %d x %d frames: %.2f ms per frame; against the plasma alone: %.2f\n", rounds,
+                    framesPerRound, flowFrame, flowFrame / plasma);
+    }
     demo->stop();
     demo.reset();
     return 0;
