@@ -169,6 +169,13 @@ struct AudioSystem::State {
 
 // Everything that reads or moves channels; called with audioLock() held.
 struct AudioMixer {
+    static int liveSounds(const std::vector<AudioSystem*>& systems) {
+        size_t count = 0;
+        for (const AudioSystem* system : systems)
+            count += system->state_->sounds.size();
+        return static_cast<int>(count);
+    }
+
     static bool valid(const AudioChannel& c, AudioSystem* system, int index, uint32_t serial,
                       ChannelSlot*& slot) {
         if (!system || !c) return false;
@@ -723,6 +730,7 @@ AudioOutputStatus audioOutputStatus() {
     status.wallClock = o.wallClock;
     status.driver = o.driver;
     status.systems = static_cast<int>(o.systems.size());
+    status.sounds = AudioMixer::liveSounds(o.systems);
     return status;
 }
 

@@ -211,6 +211,7 @@ struct AudioOutputStatus {
     bool wallClock = false;  // the silent wall-clock output runs
     std::string driver;      // SDL's driver name while a device is open
     int systems = 0;         // initialised systems sharing the output
+    int sounds = 0;          // sounds of those systems not yet released
 };
 AudioOutputStatus audioOutputStatus();
 

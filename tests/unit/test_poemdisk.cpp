@@ -537,9 +537,11 @@ TEST_F(JukeboxTest, ARequestReleasesThePreviousSong) {
     add("Long", songFile("long.wav", 2000));
     add("Short", songFile("short.wav", 500));
     jukebox.requestSong(0);
+    EXPECT_EQ(audioOutputStatus().sounds, 1);
     const AudioChannel first = jukebox.channel();
     const size_t longBytes = jukebox.fileSize();
     jukebox.requestSong(1);
+    EXPECT_EQ(audioOutputStatus().sounds, 1);
     bool playing = true;
     AudioChannel(first).isPlaying(&playing);
     EXPECT_FALSE(playing); // stopped and gone
@@ -554,6 +556,9 @@ TEST_F(JukeboxTest, ARequestReleasesThePreviousSong) {
     unsigned int position = 99;
     AudioChannel(jukebox.channel()).getPosition(&position, AUDIO_TIMEUNIT_MS);
     EXPECT_LT(position, 100u);
+    EXPECT_EQ(audioOutputStatus().sounds, 1);
+    jukebox.release();
+    EXPECT_EQ(audioOutputStatus().sounds, 0);
 }
 
 // Song names open like the music's: by their real name in any case; directories, names

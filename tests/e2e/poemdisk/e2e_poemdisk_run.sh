@@ -137,6 +137,8 @@ wait_app 30
 level="$(peak "$WORK/heard.raw")"
 awk -v p="$level" 'BEGIN { exit !(p > 0.05) }' || fail "the output is silent (peak $level)"
 expect_not_in_log "Cannot load sound stream data/audio/"
+# Only the font page is decoded and uploaded, none of the intro's pictures.
+log_messages | grep -q "^uploaded 1 textures," || fail "more than the font page was uploaded"
 for pattern in "Cannot load sound stream" "Could not open file" "Jukebox init error" "!! parse error" \
                "cannot open font description" "loading image " "OpenGL error! "; do
   if log_messages | grep -qF -- "$pattern"; then fail "log has a line with '$pattern'"; fi
