@@ -107,6 +107,9 @@ bool EncoderProcess::start(const std::vector<std::string>& args, std::string& er
     }
     pid_ = pid;
     pipe_ = data[1];
+    // A whole frame or more in flight lets drawing and encoding overlap (best effort: the
+    // system may keep the default 64 KiB).
+    fcntl(pipe_, F_SETPIPE_SZ, 1 << 20);
     return true;
 }
 
