@@ -75,7 +75,7 @@ std::vector<GlyphQuad> PoemView::layout(const democore::Font& font) const {
     if (!poem_) return quads;
     // Lines advance by the font's height at scale 1, whatever scale a screen left it at.
     const float advance = kLineSpacing * static_cast<float>(font.base()) * kTextScale;
-    const democore::Glyph* blank = font.glyphForByte(' ');
+    const democore::Glyph* blank = font.glyphFor(' ');
     const float blankAdvance = blank ? static_cast<float>(blank->xadvance) * kTextScale : 0.0f;
     std::vector<std::string> words;
     for (size_t k = 0; k < poem_->lines.size(); ++k) {
@@ -86,8 +86,8 @@ std::vector<GlyphQuad> PoemView::layout(const democore::Font& font) const {
         for (const std::string& word : words) {
             const WordStyle style = wordStyle(word);
             const float a = alpha_ * style.alpha;
-            for (char c : word) {
-                const democore::Glyph* g = font.glyphForByte(c);
+            for (size_t i = 0; i < word.size();) {
+                const democore::Glyph* g = font.glyphFor(democore::nextCodePoint(word, i));
                 if (!g) continue;
                 GlyphQuad q;
                 q.x0 = x + static_cast<float>(g->xoffset) * kTextScale;
