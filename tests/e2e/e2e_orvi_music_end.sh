@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # After the music has ended the clock runs free; J then jumps back into the music, which
 # plays again from the jump time with the clock following it, and the demo ends at its
-# end time. A generated two-second song (one second at one level, one at another) plays
-# once on the silent wall-clock output (a driver SDL does not know), which keeps exact
-# time: the clock is pulled to the music at most once. It plays once more on SDL's disk
-# driver, whose file holds exactly what was heard.
+# end time. A generated two-second song plays on the silent wall-clock output (a driver
+# SDL does not know), which keeps exact time: the clock is pulled to the music at most
+# once. (What is heard after the jump is checked by the unit tests on SDL's disk driver.)
 ORVI="$1"; ROOT="$2"
 source "$(dirname "$0")/lib.sh"
 
@@ -28,16 +27,6 @@ write_song() {
   } >"$1"
 }
 
-# heard_runs: the left channel of what was heard as runs "LEVEL COUNT" (Z silence, A the
-# first second's level, B the second's, X anything else).
-heard_runs() {
-  od -An -v -f -w8 "$WORK/heard.raw" | awk '
-    { v = $1; c = (v > -0.001 && v < 0.001) ? "Z" : (v > 0.12 && v < 0.13) ? "A" : (v > 0.245 && v < 0.255) ? "B" : "X"
-      if (c != last) { if (last != "") print last, n; last = c; n = 0 }
-      n++ }
-    END { if (last != "") print last, n }'
-}
-
 # epoch_of MESSAGE: the UTC time stamp of the first log line with that message.
 epoch_of() {
   local stamp
@@ -51,9 +40,9 @@ run_with_song() {
   new_workdir with-data
   mkdir -p "$WORK/data/audio"
   write_song "$WORK/data/audio/song.wav"
-  printf 'democonfig\n{\n\tsound = true\n\tdevelopermode = true\n\tsong = song.wav\n\tendtime = 4000\n\tjumptime = 1000\n}\n' \
+  printf 'democonfig\n{\n\tsound = true\n\tdevelopermode = true\n\tsong = song.wav\n\tendtime = 10000\n\tjumptime = 1000\n}\n' \
     >"$WORK/data/script.txt"
-  export SDL_AUDIODRIVER="$1" SDL_DISKAUDIOFILE="$WORK/heard.raw"
+  export SDL_AUDIODRIVER="$1"
   start_app
   press '^Orvi Velunor$' Return
   wait_started
@@ -64,9 +53,11 @@ run_with_song() {
   wait_app 60; rc="$RC"
   [ "$rc" = 0 ] || fail "$1: exit code $rc"
   expect_in_order "loading sound song.wav" "starting demo now!" "demo stopped!" "demo quitting.."
-  # 2.3 s or more before the jump, then 3 s from the jump time to the end time.
+  # 2.3 s or more before the jump, then 9 s from the jump time to the end time (the end
+  # time leaves a loaded machine time for the key to arrive before it).
   local ran=$(( $(epoch_of "demo stopped!") - $(epoch_of "starting demo now!") ))
-  [ "$ran" -ge 4 ] && [ "$ran" -le 12 ] || fail "$1: ran $ran s"
+  [ "$ran" -ge 11 ] && [ "$ran" -le 30 ] || fail "$1: ran $ran s"
+  [ "$(log_messages | grep -cxF "loading script data/script.txt")" -ge 2 ] || fail "J did not reach the demo"
 }
 
 start_xvfb -r # a held key sends one key-down message
@@ -74,14 +65,4 @@ start_xvfb -r # a held key sends one key-down message
 run_with_song no-such-driver
 syncs="$(log_messages | grep -c '^audio out of sync!')"
 [ "$syncs" -le 1 ] || fail "$syncs 'audio out of sync!' lines"
-rm -rf "$WORK"
-
-# Heard: the song, silence after its end, then its second half once more from the jump.
-run_with_song disk
-runs="$(heard_runs | awk '$1 != "Z" || NR > 1')"
-levels="$(printf '%s\n' "$runs" | awk '{print $1}' | tr -d '\n')"
-[ "${levels%Z}" = "ABZB" ] || fail "heard levels $levels: $(echo $runs)"
-again="$(printf '%s\n' "$runs" | awk '$1 == "B" {n = $2} END {print n}')"
-[ "$again" -ge $((RATE * 95 / 100)) ] && [ "$again" -le $((RATE + 2048)) ] \
-  || fail "the second half played $again frames after the jump"
 echo "ok"

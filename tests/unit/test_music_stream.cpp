@@ -434,3 +434,47 @@ TEST_F(MusicClockTest, SeekingBackAfterTheEndPlaysTheMusicAgainAndTheClockFollow
     EXPECT_EQ(music.position(), 50u);
     EXPECT_EQ(system.currentTime(), 50);
 }
+
+// What is heard: music that has played to its end, moved back to 200 ms, plays again from
+// there to its end (SDL's disk driver writes every sample played).
+TEST_F(MusicTest, EndedMusicMovedBackIsHeardAgainFromThere) {
+    audioTestHooks().deviceFails = false;
+    EnvGuard env;
+    const std::string raw = dir + "/heard.raw";
+    useDiskDriver(env, raw);
+    std::vector<short> values(13230); // 300 ms counting up, never 0
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<short>(1000 + i);
+    const std::string wav = dir + "/count.wav";
+    ASSERT_TRUE(writeWav16(wav, 44100, values));
+    const std::vector<float> decoded = decodeFile(wav);
+
+    startAudio();
+    ASSERT_TRUE(stream->load(wav));
+    stream->play();
+    ASSERT_TRUE(waitFor([&] { return stream->hasEnded(); }));
+    EXPECT_EQ(stream->position(), 300u);
+    stream->setPosition(200);
+    EXPECT_FALSE(stream->hasEnded());
+    ASSERT_TRUE(waitFor([&] { return stream->hasEnded(); }));
+    stream.reset();
+    sound->close(); // the device closes: the file is complete
+    sound = nullptr;
+
+    const std::vector<float> out = readFloats(raw);
+    size_t at = 0;
+    // Heard from `from` to the end of the music, after any silence.
+    auto expectPlayedFrom = [&](size_t from) {
+        while (at < out.size() && out[at] == 0.0f)
+            ++at;
+        ASSERT_GE(out.size(), at + (decoded.size() - from) * 2);
+        for (size_t i = from; i < decoded.size(); ++i, at += 2) {
+            ASSERT_EQ(out[at], decoded[i]) << "frame " << i;
+            ASSERT_EQ(out[at + 1], decoded[i]) << "frame " << i;
+        }
+    };
+    expectPlayedFrom(0);
+    expectPlayedFrom(8820); // 200 ms
+    for (; at < out.size(); ++at)
+        ASSERT_EQ(out[at], 0.0f) << "after the second end, sample " << at;
+}
