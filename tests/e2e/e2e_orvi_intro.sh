@@ -79,6 +79,6 @@ expect_in_order "starting demo now!" "demo stopped!" "demo quitting.."
 for pattern in "trying to get " "Cannot find " "trying to bind texture " "loading image " "non-image file " \
                "Cannot open shader source file " "cannot open font description " "Cannot load sound stream " \
                "!! parse error" "is skipped: no such scene" "OpenGL error! "; do
-  if log_messages | grep -qF -- "$pattern"; then fail "log has a line with '$pattern'"; fi
+  if grep -qF -- "$pattern" <<<"$(log_messages)"; then fail "log has a line with '$pattern'"; fi
 done
 echo "ok"

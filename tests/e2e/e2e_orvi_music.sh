@@ -44,7 +44,7 @@ run_with_music() {
 start_xvfb
 
 run_with_music no-such-driver
-if log_messages | grep -q "^audio out of sync!"; then fail "wall-clock output: the clock was pulled back"; fi
+if grep -q "^audio out of sync!" <<<"$(log_messages)"; then fail "wall-clock output: the clock was pulled back"; fi
 rm -rf "$WORK"
 
 run_with_music dummy

@@ -125,7 +125,9 @@ press_box() {
   fail "the message box '$1' did not close on $2"
 }
 
-# log_messages: the messages of log.txt without their timestamp prefix.
+# log_messages: the messages of log.txt without their timestamp prefix. Search them
+# with a here-string, not a pipe into grep -q: grep leaves at the first match, the writer
+# then dies of SIGPIPE and pipefail turns the match into a failure.
 log_messages() {
   sed -E 's/^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}     //' "$WORK/log.txt"
 }
@@ -136,7 +138,7 @@ expect_in_order() {
   messages="$(log_messages)"
   rest="$messages"
   for line in "$@"; do
-    if ! printf '%s\n' "$rest" | grep -qxF -- "$line"; then
+    if ! grep -qxF -- "$line" <<<"$rest"; then
       fail "log lacks '$line' (in order)"
     fi
     rest="$(printf '%s\n' "$rest" | sed -n "/^$(printf '%s' "$line" | sed 's/[][\.*^$/]/\\&/g')\$/,\$p" | tail -n +2)"
@@ -144,7 +146,7 @@ expect_in_order() {
 }
 
 expect_not_in_log() {
-  if log_messages | grep -qxF -- "$1"; then fail "log has '$1'"; fi
+  if grep -qxF -- "$1" <<<"$(log_messages)"; then fail "log has '$1'"; fi
 }
 
 # demo_window: the id of the running demo's window (its caption shows the clock).
