@@ -12,6 +12,7 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -34,6 +35,7 @@ void DemoSystem::init() {
     fpsFrames_ = fpsElapsed_ = fpsLastTime_ = 0;
     loadingTotal_ = loadingDone_ = 0;
     loadingBarShown_ = false;
+    loadingBarCost_ = 0;
     unmuted_ = true;
     demoEndDisplay_ = 1000;
 }
@@ -214,13 +216,14 @@ void DemoSystem::applyPerspective() {
 
 bool DemoSystem::drawLoadingBar() {
     if (loadingTotal_ <= 0) return false;
-    // A redraw costs a whole frame on a software renderer: at most one per display
-    // frame, but always the first and the one that completes the bar.
+    // A redraw costs a whole frame (tens of ms on a software renderer): at most one per
+    // display frame, and no sooner than four times the last redraw's cost (up to a
+    // quarter second), so the bar takes about a fifth of the loading time at most.
+    // Always the first and the completing one.
     const uint32_t now = ticks();
-    if (loadingBarShown_ && loadingDone_ < loadingTotal_ && now - loadingBarShownAt_ < kLoadingBarInterval)
-        return false;
+    const uint32_t interval = std::clamp(4 * loadingBarCost_, kLoadingBarInterval, kLoadingBarLongestInterval);
+    if (loadingBarShown_ && loadingDone_ < loadingTotal_ && now - loadingBarShownAt_ < interval) return false;
     loadingBarShown_ = true;
-    loadingBarShownAt_ = now;
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     setOrtho(1024, 768);
@@ -252,6 +255,8 @@ bool DemoSystem::drawLoadingBar() {
     applyPerspective();
     glFlush();
     swapBuffers();
+    loadingBarShownAt_ = ticks();
+    loadingBarCost_ = loadingBarShownAt_ - now;
     return true;
 }
 

@@ -82,9 +82,11 @@ class DemoSystem {
     void addLoadingTotal(int32_t n) { loadingTotal_ += n; }
     void advanceLoading(int32_t n) { loadingDone_ += n; }
     // True when a frame was drawn and swapped: at most once per kLoadingBarInterval
-    // ms, except the first and the completing call.
+    // ms and per four times the last redraw's cost (at most kLoadingBarLongestInterval),
+    // except the first and the completing call.
     bool drawLoadingBar();
     static constexpr uint32_t kLoadingBarInterval = 16; // one frame at 60 Hz
+    static constexpr uint32_t kLoadingBarLongestInterval = 250;
     int32_t loadingTotal() const { return loadingTotal_; }
     int32_t loadingDone() const { return loadingDone_; }
 
@@ -136,7 +138,8 @@ class DemoSystem {
     int32_t loadingTotal_ = 0;
     int32_t loadingDone_ = 0;
     bool loadingBarShown_ = false;
-    uint32_t loadingBarShownAt_ = 0;
+    uint32_t loadingBarShownAt_ = 0; // when the last redraw ended
+    uint32_t loadingBarCost_ = 0;    // how long it took
 };
 
 } // namespace democore

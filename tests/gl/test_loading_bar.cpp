@@ -9,6 +9,22 @@
 
 using namespace democore;
 
+namespace {
+
+// Every query moves the clock on by `perQuery` ms: a redraw that takes that long.
+class SlowTicks : public TickSource {
+  public:
+    uint32_t ticks() override {
+        const uint32_t t = now;
+        now += perQuery;
+        return t;
+    }
+    uint32_t now = 5000;
+    uint32_t perQuery = 0;
+};
+
+} // namespace
+
 TEST(LoadingBarGL, RedrawnAtMostOncePerFrame) {
     DemoSystem& system = DemoSystem::instance();
     system.resetForTests();
@@ -38,6 +54,41 @@ TEST(LoadingBarGL, RedrawnAtMostOncePerFrame) {
     }
     // The completed bar: faded out, the frame black where the bar was.
     EXPECT_EQ(testsupport::backPixel(450, 384)[0], 0);
+    system.setTickSource(nullptr);
+    system.resetForTests();
+}
+
+TEST(LoadingBarGL, SlowRedrawsAreSpacedByTheirCost) {
+    DemoSystem& system = DemoSystem::instance();
+    system.resetForTests();
+    SlowTicks ticks;
+    system.setTickSource(&ticks);
+    ASSERT_TRUE(testsupport::startWindow(1024, 768));
+    system.addLoadingTotal(100);
+
+    // The first redraw takes 30 ms: the next comes no sooner than 120 ms after it ends.
+    ticks.perQuery = 30;
+    system.advanceLoading(1);
+    ASSERT_TRUE(system.drawLoadingBar());
+    ticks.perQuery = 0;
+    const uint32_t ended = ticks.now - 30;
+    ticks.now = ended + 100;
+    system.advanceLoading(1);
+    EXPECT_FALSE(system.drawLoadingBar());
+    ticks.now = ended + 120;
+    EXPECT_TRUE(system.drawLoadingBar());
+
+    // A very slow redraw (as the first use of a context can be) spaces them by a
+    // quarter second, not by four times its cost.
+    ticks.now += 16;
+    ticks.perQuery = 2000;
+    ASSERT_TRUE(system.drawLoadingBar());
+    ticks.perQuery = 0;
+    const uint32_t slowEnded = ticks.now - 2000;
+    ticks.now = slowEnded + 249;
+    EXPECT_FALSE(system.drawLoadingBar());
+    ticks.now = slowEnded + 250;
+    EXPECT_TRUE(system.drawLoadingBar());
     system.setTickSource(nullptr);
     system.resetForTests();
 }
