@@ -6,6 +6,8 @@
 // 2. Frames: the busiest moment of the intro (the heavy rain of the finale, photos,
 //    particles and the scroller on screen) against the same window drawing only the
 //    plasma background (goal: at most 1.3).
+// 3. The developer overlay: the same busiest frames with view 1 of the GUI shown against
+//    hidden (goal: at most 1.15).
 //
 // Usage: bench_intro [frames per round]   (default 60; 5 rounds of each kind)
 
@@ -142,7 +144,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_intro: no scene \"orvi\"\n");
         return 1;
     }
-    double introTotal = 0, plasmaTotal = 0;
+    double introTotal = 0, plasmaTotal = 0, overlayTotal = 0;
     size_t photosSeen = 0, particlesSeen = 0;
     constexpr int rounds = 5;
     for (int round = 0; round < rounds; ++round) {
@@ -151,6 +153,9 @@ int main(int argc, char** argv) {
         particlesSeen = std::max(particlesSeen, orvi->particles.size());
         ParamStore::instance().useNamespace("orvi");
         plasmaTotal += plasmaMs(*orvi, framesPerRound);
+        system.toggleGUI(); // view 1: timeline, info, statistics and help windows
+        overlayTotal += frameMs(*demo, ticks, framesPerRound);
+        system.toggleGUI();
     }
     const int32_t clockAfter = system.currentTime();
 
@@ -171,7 +176,7 @@ int main(int argc, char** argv) {
     glFinish();
     const double picturesMs = msSince(picturesStart);
 
-    const double intro = introTotal / rounds, plasma = plasmaTotal / rounds;
+    const double intro = introTotal / rounds, plasma = plasmaTotal / rounds, overlay = overlayTotal / rounds;
     std::printf("data files read into the page cache first: %zu bytes\n", dataBytes);
     std::printf("start-up, confirmed settings to first frame: %8.1f ms\n", startupMs);
     std::printf("  window, GL start and music: %.1f ms; resources (pictures, fonts, shaders): %.1f ms; "
@@ -185,6 +190,9 @@ int main(int argc, char** argv) {
         rounds, framesPerRound, clockAfter, photosSeen, particlesSeen, intro);
     std::printf("plasma alone, %d x %d frames: %.2f ms per frame\n", rounds, framesPerRound, plasma);
     std::printf("frame ratio: %.2f (goal: at most 1.3)\n", intro / plasma);
+    std::printf("with the developer overlay's view 1 shown, %d x %d frames: %.2f ms per frame\n", rounds,
+                framesPerRound, overlay);
+    std::printf("overlay ratio: %.2f (goal: at most 1.15)\n", overlay / intro);
     demo->stop();
     demo.reset();
     return 0;
