@@ -11,6 +11,9 @@
 // 4. Spline preview: frames of the same moment with the glow over them against
 //    without it (goal: at most 2), and the glow's parts on their own.
 //
+// 5. The developer overlay: the same busiest frames with view 1 of the GUI shown against
+//    hidden (goal: at most 1.15).
+//
 // Usage: bench_intro [frames per round]   (default 60; 5 rounds of each kind)
 
 #include "core/Demo.h"
@@ -211,7 +214,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto* flow = dynamic_cast<Flow*>(demo->getScene("flow"));
-    double introTotal = 0, plasmaTotal = 0, flowTotal = 0;
+    double introTotal = 0, plasmaTotal = 0, flowTotal = 0, overlayTotal = 0;
     size_t photosSeen = 0, particlesSeen = 0;
     constexpr int rounds = 5;
     for (int round = 0; round < rounds; ++round) {
@@ -221,6 +224,9 @@ int main(int argc, char** argv) {
         ParamStore::instance().useNamespace("orvi");
         plasmaTotal += plasmaMs(*orvi, framesPerRound);
         if (flow) flowTotal += flowMs(*flow, framesPerRound);
+        system.toggleGUI(); // view 1: timeline, info, statistics and help windows
+        overlayTotal += frameMs(*demo, ticks, framesPerRound);
+        system.toggleGUI();
     }
     const int32_t clockAfter = system.currentTime();
 
@@ -261,7 +267,7 @@ int main(int argc, char** argv) {
     glFinish();
     const double picturesMs = msSince(picturesStart);
 
-    const double intro = introTotal / rounds, plasma = plasmaTotal / rounds;
+    const double intro = introTotal / rounds, plasma = plasmaTotal / rounds, overlay = overlayTotal / rounds;
     std::printf("data files read into the page cache first: %zu bytes\n", dataBytes);
     std::printf("start-up, confirmed settings to first frame: %8.1f ms\n", startupMs);
     std::printf("  window, GL start and music: %.1f ms; resources (pictures, fonts, shaders): %.1f ms; "
@@ -287,6 +293,9 @@ int main(int argc, char** argv) {
         std::printf("flow scene, %d x %d frames: %.2f ms per frame; against the plasma alone: %.2f\n", rounds,
                     framesPerRound, flowFrame, flowFrame / plasma);
     }
+    std::printf("with the developer overlay's view 1 shown, %d x %d frames: %.2f ms per frame\n", rounds,
+                framesPerRound, overlay);
+    std::printf("overlay ratio: %.2f (goal: at most 1.15)\n", overlay / intro);
     demo->stop();
     demo.reset();
     return 0;

@@ -139,7 +139,7 @@ TEST_F(GUIDrawGL, ViewOneShowsItsWindowsTheNowLineAndTheMouseMark) {
     EXPECT_TRUE(near(at(585, 100), windowBackground)) << text(at(585, 100));
     // The timeline at (0, 300, 640, 250) with the red now line at half the width.
     EXPECT_TRUE(near(at(100, 400), windowBackground)) << text(at(100, 400));
-    EXPECT_TRUE(isRed(columnNear(320, 420, isRed))) << text(at(320, 420));
+    EXPECT_TRUE(near(at(320, 420), {255, 0, 0})) << text(at(320, 420)); // crisp, on its pixel column
     EXPECT_TRUE(near(at(325, 420), windowBackground));
     EXPECT_TRUE(isRed(columnNear(330, 420, isRed))) << "demo end at 1000 ms";
     // The mouse mark: 4 × 4 red from (298, 248).
