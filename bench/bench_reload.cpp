@@ -14,6 +14,8 @@
 #include "core/TickSource.h"
 #include "platform/StartupSettings.h"
 #include "productions/IntroStartup.h"
+#include "resources/ShaderManager.h"
+#include "resources/TextureManager.h"
 
 #include <GL/glew.h>
 #include <unistd.h>
@@ -162,6 +164,16 @@ int main(int argc, char** argv) {
                                        frames));
         scriptFrames += frames;
     }
+    // The reloads alone, without the wait for the writing to settle or the frames.
+    auto timed = [](auto work) {
+        const auto start = Clock::now();
+        work();
+        glFinish();
+        return msSince(start);
+    };
+    const double shaderAlone = timed([] { ShaderManager::instance().reloadShaders(); });
+    const double pictureAlone = timed([] { TextureManager::instance().reloadImage("hearts1.png"); });
+    const double scriptAlone = timed([&] { demo->reloadScript(); });
     stopReloadOnSave();
     demo->stop();
     demo.reset();
@@ -171,6 +183,8 @@ int main(int argc, char** argv) {
     report("shader", shaderMs, shaderFrames);
     report("picture", pictureMs, pictureFrames);
     report("script", scriptMs, scriptFrames);
+    std::printf("the reloads alone: shader %.1f ms, picture %.1f ms, script %.1f ms\n", shaderAlone, pictureAlone,
+                scriptAlone);
     std::printf("goal: under 100 ms\n");
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(scratch);
