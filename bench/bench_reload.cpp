@@ -1,8 +1,7 @@
-// Reload on save: from a file's save (renamed over the old one, as editors do) to the
-// end of the first frame drawn with the change, for the plasma shader, a picture and
-// the script, with the intro running in a 1024 x 768 window. Runs on a copy of the
-// data tree in a scratch folder; start it from the repository root with a display.
-// Goal: under 100 ms.
+// Reload on save: from a file's save (renamed over the old one, as editors do, at a
+// random moment of a frame) to the end of the first frame drawn with the change, for the plasma shader, a
+// picture and the script, with the intro running in a 1024 x 768 window. Runs on a copy of the data tree in a
+// scratch folder; start it from the repository root with a display. Goal: under 100 ms.
 //
 // Usage: bench_reload [saves per kind]   (default 10)
 
@@ -14,11 +13,14 @@
 #include "core/TickSource.h"
 #include "platform/StartupSettings.h"
 #include "productions/IntroStartup.h"
+#include "resources/ShaderManager.h"
+#include "resources/TextureManager.h"
 
 #include <GL/glew.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,7 +28,9 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace democore;
@@ -63,24 +67,40 @@ struct Figures {
     int frames = 0;
 };
 
-// Saves, then runs frames until one has drawn after the reload of that file.
+// Saves at a random moment of a running frame (from another thread, as an editor
+// does), then runs frames until one has drawn after the reload of that file.
 double saveAndWait(DemoContext& demo, ManualTicks& ticks, const std::string& path, const std::string& text,
-                   int& frames) {
+                   int& frames, double frameMs, std::mt19937& random) {
     reloadLogged = false;
     awaited = "file saved, reloading " + path;
     FrameResult result;
-    const auto saved = Clock::now();
-    saveByRename(path, text);
+    std::atomic<bool> done{false};
+    Clock::time_point saved;
+    const auto delay = std::chrono::microseconds(
+        std::uniform_int_distribution<int>(0, static_cast<int>(frameMs * 1000))(random));
+    std::thread editor([&] {
+        std::this_thread::sleep_for(delay);
+        saved = Clock::now();
+        saveByRename(path, text);
+        done = true;
+    });
     frames = 0;
-    while (msSince(saved) < 5000) {
+    const auto start = Clock::now();
+    double ms = -1;
+    while (msSince(start) < 10000) {
+        const bool savedBefore = done;
         ticks.advance(16);
         const bool reloadedBefore = reloadLogged;
         runFrame(demo, result);
         glFinish();
-        ++frames;
-        if (reloadLogged && !reloadedBefore) return msSince(saved); // this frame drew after the reload
+        if (savedBefore) ++frames;
+        if (reloadLogged && !reloadedBefore) { // this frame drew after the reload
+            ms = msSince(saved);
+            break;
+        }
     }
-    return -1;
+    editor.join();
+    return ms;
 }
 
 void report(const char* kind, std::vector<double> ms, int frames) {
@@ -90,7 +110,7 @@ void report(const char* kind, std::vector<double> ms, int frames) {
         return;
     }
     std::printf("%-8s save to first frame drawn with it: median %6.1f ms, max %6.1f ms (%zu saves, %d frames "
-                "in all)\n",
+                "begun after a save)\n",
                 kind, ms[ms.size() / 2], ms.back(), ms.size(), frames);
 }
 
@@ -150,18 +170,31 @@ int main(int argc, char** argv) {
     const std::string pictureBytes = readAll(picture);
     const std::string scriptText = readAll(script);
     std::vector<double> shaderMs, pictureMs, scriptMs;
+    std::mt19937 random(1);
     int shaderFrames = 0, pictureFrames = 0, scriptFrames = 0, frames = 0;
     for (int i = 0; i < saves; ++i) {
         // Each save differs from the one before, as a real edit does.
-        shaderMs.push_back(saveAndWait(*demo, ticks, shader, shaderText + "// edit " + std::to_string(i) + "\n",
-                                       frames));
+        shaderMs.push_back(saveAndWait(*demo, ticks, shader,
+                                       shaderText + "// edit " + std::to_string(i) + "\n", frames, frameMs,
+                                       random));
         shaderFrames += frames;
-        pictureMs.push_back(saveAndWait(*demo, ticks, picture, pictureBytes, frames));
+        pictureMs.push_back(saveAndWait(*demo, ticks, picture, pictureBytes, frames, frameMs, random));
         pictureFrames += frames;
-        scriptMs.push_back(saveAndWait(*demo, ticks, script, scriptText + "; edit " + std::to_string(i) + "\n",
-                                       frames));
+        scriptMs.push_back(saveAndWait(*demo, ticks, script,
+                                       scriptText + "; edit " + std::to_string(i) + "\n", frames, frameMs,
+                                       random));
         scriptFrames += frames;
     }
+    // The reloads alone, without the wait for the writing to settle or the frames.
+    auto timed = [](auto work) {
+        const auto start = Clock::now();
+        work();
+        glFinish();
+        return msSince(start);
+    };
+    const double shaderAlone = timed([] { ShaderManager::instance().reloadShaders(); });
+    const double pictureAlone = timed([] { TextureManager::instance().reloadImage("hearts1.png"); });
+    const double scriptAlone = timed([&] { demo->reloadScript(); });
     stopReloadOnSave();
     demo->stop();
     demo.reset();
@@ -171,6 +204,8 @@ int main(int argc, char** argv) {
     report("shader", shaderMs, shaderFrames);
     report("picture", pictureMs, pictureFrames);
     report("script", scriptMs, scriptFrames);
+    std::printf("the reloads alone: shader %.1f ms, picture %.1f ms, script %.1f ms\n", shaderAlone,
+                pictureAlone, scriptAlone);
     std::printf("goal: under 100 ms\n");
     fs::current_path(fs::temp_directory_path());
     fs::remove_all(scratch);

@@ -185,7 +185,7 @@ std::vector<std::string> encoderArguments(const CaptureOptions& options, const F
         args.insert(args.end(), {"-map", "0:v:0"});
     }
     // GL rows come bottom row first.
-    args.insert(args.end(), {"-vf", "vflip", "-c:v", "libx264", "-preset", "medium", "-crf", "16",
+    args.insert(args.end(), {"-vf", "vflip", "-c:v", "libx264", "-preset", "veryfast", "-crf", "16",
                              "-profile:v", "high", "-pix_fmt", "yuv420p"});
     if (!songPath.empty()) args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
     args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4", outPath});

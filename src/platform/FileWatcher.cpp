@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace democore {
@@ -19,7 +21,22 @@ bool isIgnoredFileName(const std::string& name) {
     return false;
 }
 
-FileWatcher::FileWatcher(uint32_t settleMs) : settleMs_(settleMs) {}
+FileWatcher::FileWatcher(uint32_t settleMs, bool trustFileTimes)
+    : settleMs_(settleMs), trustFileTimes_(trustFileTimes) {}
+
+namespace {
+
+// True when the file was last written at least `ms` ago by the system clock.
+bool writtenBefore(const std::string& path, uint32_t ms) {
+    struct stat info {};
+    timespec now{};
+    if (stat(path.c_str(), &info) != 0 || clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+    const int64_t age = (static_cast<int64_t>(now.tv_sec) - info.st_mtim.tv_sec) * 1000000000LL +
+                        (static_cast<int64_t>(now.tv_nsec) - info.st_mtim.tv_nsec);
+    return age >= static_cast<int64_t>(ms) * 1000000LL;
+}
+
+} // namespace
 
 FileWatcher::~FileWatcher() {
     close();
@@ -67,7 +84,8 @@ std::vector<std::string> FileWatcher::poll(uint32_t nowMs) {
     }
     std::vector<std::string> settled;
     for (auto it = pending_.begin(); it != pending_.end();) {
-        if (static_cast<int32_t>(nowMs - it->second) >= static_cast<int32_t>(settleMs_)) {
+        if (static_cast<int32_t>(nowMs - it->second) >= static_cast<int32_t>(settleMs_) ||
+            (trustFileTimes_ && writtenBefore(it->first, settleMs_))) {
             settled.push_back(it->first);
             it = pending_.erase(it);
         } else {

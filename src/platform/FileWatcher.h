@@ -16,8 +16,11 @@ bool isIgnoredFileName(const std::string& name);
 
 class FileWatcher {
   public:
-    // A file is reported once nothing has happened to it for `settleMs`.
-    explicit FileWatcher(uint32_t settleMs = 40);
+    // A file is reported once nothing has happened to it for `settleMs`: no event seen
+    // for that long, or (with `trustFileTimes`) its modification time at least that old,
+    // which spares a slow frame loop one frame of waiting (a renamed-in file is complete
+    // whatever its time says).
+    explicit FileWatcher(uint32_t settleMs = 40, bool trustFileTimes = true);
     ~FileWatcher();
     FileWatcher(const FileWatcher&) = delete;
     FileWatcher& operator=(const FileWatcher&) = delete;
@@ -26,7 +29,8 @@ class FileWatcher {
     // when it cannot.
     bool watch(const std::string& directory);
     // Takes what happened since the last call; returns "directory/name" of every file
-    // whose last change is at least settleMs before `nowMs`, each once, in name order.
+    // that has settled by `nowMs` (the caller's millisecond clock for event times; file
+    // times are read against the system clock), each once, in name order.
     std::vector<std::string> poll(uint32_t nowMs);
     // Stops every watch.
     void close();
@@ -37,6 +41,7 @@ class FileWatcher {
   private:
     int fd_ = -1;
     uint32_t settleMs_;
+    bool trustFileTimes_;
     std::map<int, std::string> directories_;  // watch descriptor -> folder as given
     std::map<std::string, uint32_t> pending_; // path -> time of its last change
 };

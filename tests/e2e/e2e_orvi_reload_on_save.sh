@@ -2,7 +2,7 @@
 # Reload on save in developer mode: a parameter line of data/script.txt saved by rename
 # reloads the script with no key pressed; a plasma shader saved with an error logs the
 # error and the old program goes on drawing (frame read back); saved fixed, the new
-# program draws.
+# program draws. F3 reloads a picture whose file changed.
 ORVI="$1"; ROOT="$2"
 source "$(dirname "$0")/lib.sh"
 GRAB="$(dirname "$ORVI")/grab_screen"
@@ -89,6 +89,27 @@ echo "fixed: $fixed"
 size=$(( $(field "$fixed" size) * $(printf '%s\n' "$fixed" | awk '{print $3}') ))
 [ "$(field "$fixed" near)" -gt $(( size / 4 )) ] || fail "the fixed shader does not draw green: $fixed"
 [ "$(log_messages | grep -c "shader plasma did not build")" = 1 ] || fail "the fixed shader was refused"
+
+# F3: a picture whose file changed without a save the watcher reports (only its time
+# set, no write) is reloaded by the key. A key sent before the window has the focus is
+# lost, so it is pressed again until the log shows the reload (a second press finds
+# nothing changed).
+touch -c -d '+1 hour' "$WORK/data/graphics/hearts1.png"
+id="$(timeout 30 xdotool search --sync --onlyvisible --name '^time = ' 2>/dev/null | head -n 1)"
+[ -n "$id" ] || fail "no window for F3"
+for attempt in 1 2 3 4 5; do
+  # As a person presses it; straight to the window where its focus cannot be set.
+  target=""
+  timeout 10 xdotool windowfocus --sync "$id" >/dev/null 2>&1 || target="--window $id"
+  timeout 10 xdotool keydown $target F3; sleep 0.5; timeout 10 xdotool keyup $target F3
+  for i in $(seq 30); do
+    log_messages | grep -qxF "reloaded data/graphics/hearts1.png" && break 2
+    sleep 0.1
+  done
+done
+wait_log_count "reloaded data/graphics/hearts1.png" 1
+expect_not_in_log "file saved, reloading data/graphics/hearts1.png"
+[ "$(log_messages | grep -c '^reloaded ')" = 1 ] || fail "F3 reloaded more than the changed picture"
 
 press '^time = ' Escape
 wait_app 60

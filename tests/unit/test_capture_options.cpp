@@ -139,7 +139,7 @@ TEST(CaptureOptionsTest, EncoderArgumentsCutTheSongToTheFrames) {
     EXPECT_EQ(line,
               "ffmpeg -hide_banner -nostdin -loglevel error -y -f rawvideo -pix_fmt rgba -video_size 320x240 "
               "-framerate 60 -i pipe:0 -ss 1.000000 -t 3.000000 -i data/audio/song.ogg -map 0:v:0 "
-              "-map 1:a:0 -vf vflip -c:v libx264 -preset medium -crf 16 -profile:v high -pix_fmt yuv420p "
+              "-map 1:a:0 -vf vflip -c:v libx264 -preset veryfast -crf 16 -profile:v high -pix_fmt yuv420p "
               "-c:a aac -b:a 192k -movflags +faststart -f mp4 out/.c.mp4.partial");
 
     // Without a song: no second input and no audio codec.

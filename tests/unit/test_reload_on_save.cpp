@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -46,7 +47,8 @@ TEST(ReloadOnSaveTest, SavedFilesAreClassifiedByFolderAndName) {
 TEST(ReloadOnSaveTest, WatcherReportsSettledSavesOnce) {
     const std::string dir = testsupport::scratchDir("watch_saves");
     writeFile(dir + "/script.txt", "old\n");
-    FileWatcher watcher(40);
+    // Event times alone here: the files' own times follow the system clock.
+    FileWatcher watcher(40, false);
     ASSERT_TRUE(watcher.watch(dir + "/"));
     EXPECT_TRUE(watcher.poll(1000).empty());
 
@@ -84,6 +86,24 @@ TEST(ReloadOnSaveTest, WatcherReportsSettledSavesOnce) {
     writeFile(dir + "/script.txt", "closed\n");
     EXPECT_TRUE(watcher.poll(7000).empty());
     EXPECT_TRUE(watcher.poll(8000).empty());
+}
+
+TEST(ReloadOnSaveTest, FileLastWrittenLongerAgoThanTheSettleTimeIsReportedAtOnce) {
+    const std::string dir = testsupport::scratchDir("watch_times");
+    FileWatcher watcher(40);
+    ASSERT_TRUE(watcher.watch(dir));
+    // Written, then renamed in with a time well in the past: complete, no wait.
+    writeFile(dir + "/.a.fs.new", "done");
+    std::filesystem::last_write_time(dir + "/.a.fs.new", std::filesystem::file_time_type::clock::now() -
+                                                             std::chrono::seconds(10));
+    std::filesystem::rename(dir + "/.a.fs.new", dir + "/a.fs");
+    EXPECT_EQ(watcher.poll(1000), (Paths{dir + "/a.fs"}));
+    // Written with a time ahead of the clock: the events decide.
+    writeFile(dir + "/b.fs", "ahead");
+    std::filesystem::last_write_time(dir + "/b.fs",
+                                     std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+    EXPECT_TRUE(watcher.poll(2000).empty());
+    EXPECT_EQ(watcher.poll(2040), (Paths{dir + "/b.fs"}));
 }
 
 TEST(ReloadOnSaveTest, MissingFolderIsLoggedAndNotWatched) {
