@@ -7,6 +7,7 @@
 #include "platform/StartupSettings.h"
 
 #include <GL/glew.h>
+#include <SDL.h>
 
 #include <array>
 
@@ -26,7 +27,19 @@ inline bool startWindow(int width = 1024, int height = 768) {
     democore::StartupSettings s;
     s.modes = {democore::DisplayMode{width, height, 32, 0}};
     s.confirmed = true;
-    return democore::DemoSystem::instance().startup(s);
+    if (!democore::DemoSystem::instance().startup(s)) return false;
+    // A window that the X server has not shown yet has no back buffer of its size: what
+    // is drawn before then can be lost. Wait (bounded) until it has been exposed; the
+    // events taken here are of no test's concern.
+    const Uint32 deadline = SDL_GetTicks() + 5000;
+    bool exposed = false;
+    while (!exposed && SDL_GetTicks() < deadline) {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
+        if (!exposed) SDL_Delay(5);
+    }
+    return true;
 }
 
 } // namespace testsupport
