@@ -191,7 +191,10 @@ bool writeLines(const std::string& path, const std::vector<std::string>& lines) 
     if (!file.is_open()) return false;
     for (const std::string& line : lines)
         file << line << '\n';
-    return static_cast<bool>(file);
+    // A full disk often shows only when the buffer goes out: flush and close count too.
+    file.flush();
+    file.close();
+    return !file.fail();
 }
 
 } // namespace democore

@@ -20,7 +20,8 @@ bool readLines(const std::string& path, std::vector<std::string>& out, bool lowe
 // Appends the white-space separated words of `text`.
 void splitWords(const std::string& text, std::vector<std::string>& out);
 
-// Writes each line followed by a line feed, truncating the file.
+// Writes each line followed by a line feed, truncating the file. False when the file
+// cannot be opened or a write, the final flush or the close fails.
 bool writeLines(const std::string& path, const std::vector<std::string>& lines);
 
 // The path to open for a name: the path itself when it exists, else the entry of its

@@ -1,0 +1,196 @@
+#include "math/SplineManager.h"
+
+#include "core/DemoSystem.h"
+#include "core/Log.h"
+#include "resources/FileHelpers.h"
+
+#include <filesystem>
+#include <locale>
+#include <sstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace democore {
+
+namespace {
+
+// Numbers are read as a formatted stream reads them: the longest numeric prefix
+// counts, and a token that does not start with a number reads as 0.
+class NumberReader {
+  public:
+    NumberReader() { in_.imbue(std::locale::classic()); }
+    template <typename T> T read(const std::string& token) {
+        in_.clear();
+        in_.str(token);
+        T value{};
+        in_ >> value;
+        return value;
+    }
+
+  private:
+    std::istringstream in_;
+};
+
+template <typename T> std::string format(const T& value) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << value;
+    return out.str();
+}
+
+// A name for the log: control characters shown as '?' so the line stays one line.
+std::string printable(const std::string& name) {
+    std::string shown = name;
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    return shown;
+}
+
+} // namespace
+
+SplineManager& SplineManager::instance() {
+    static SplineManager manager;
+    return manager;
+}
+
+void SplineManager::addSpline(Spline* spline) {
+    if (spline == nullptr) return;
+    splines_[spline->getName()] = spline;
+}
+
+Spline* SplineManager::getSpline(const std::string& name) {
+    const auto found = splines_.find(name);
+    if (found == splines_.end()) {
+        logMessage("cannot find spline " + name);
+        return nullptr;
+    }
+    return found->second;
+}
+
+float SplineManager::value(const std::string& name) {
+    return value(name, DemoSystem::instance().currentTime());
+}
+
+float SplineManager::value(const std::string& name, int32_t time) {
+    const Spline* spline = getSpline(name);
+    return spline == nullptr ? 0.0f : spline->evaluate(time);
+}
+
+void SplineManager::setDirectory(const std::string& directory) {
+    directory_ = directory;
+    if (!directory_.empty() && directory_.back() != '/') directory_ += '/';
+}
+
+bool SplineManager::isUsableName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (const char c : name) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7f) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> SplineManager::formatSpline(const Spline& spline) {
+    std::vector<std::string> lines;
+    lines.reserve(6 + spline.points().size());
+    lines.push_back("name = " + spline.getName());
+    lines.push_back("points = " + format(spline.pointCount()));
+    lines.push_back("type = " + format(spline.getType()));
+    lines.push_back("stiffness = " + format(spline.getStiffness()));
+    lines.push_back("tension = " + format(spline.getTension()));
+    lines.push_back("bias = " + format(spline.getBias()));
+    int index = 0;
+    for (const ControlPoint& point : spline.points()) {
+        lines.push_back("controlpoint " + format(index++) + " = " + format(point.time) + " " +
+                        format(point.value) + " " + (point.split ? "true" : "false") + " " +
+                        format(point.partner));
+    }
+    return lines;
+}
+
+void SplineManager::parseSpline(const std::vector<std::string>& lines, Spline& spline) {
+    NumberReader numbers;
+    std::vector<std::string> words;
+    for (const std::string& line : lines) {
+        words.clear();
+        splitWords(line, words);
+        if (words.empty()) continue;
+        const std::string& key = words[0];
+        // Every key reads its value from the third word on; a line too short for its
+        // key is skipped whole.
+        if (key == "controlpoint") {
+            if (words.size() < 7) continue;
+            ControlPoint point;
+            point.time = numbers.read<int32_t>(words[3]);
+            point.value = numbers.read<float>(words[4]);
+            point.split = words[5] == "true";
+            point.partner = numbers.read<int32_t>(words[6]);
+            spline.addPoint(point);
+            continue;
+        }
+        if (words.size() < 3) continue;
+        if (key == "name") {
+            spline.setName(words[2]);
+        } else if (key == "type") {
+            spline.setType(numbers.read<uint32_t>(words[2]));
+        } else if (key == "stiffness") {
+            spline.setStiffness(numbers.read<float>(words[2]));
+        } else if (key == "tension") {
+            spline.setTension(numbers.read<float>(words[2]));
+        } else if (key == "bias") {
+            spline.setBias(numbers.read<float>(words[2]));
+        }
+        // "points" only tells the reader of the file how many follow.
+    }
+}
+
+bool SplineManager::loadSpline(const std::string& name, Spline& spline) {
+    if (!isUsableName(name)) {
+        logMessage("cannot load spline \"" + printable(name) + "\": the name cannot be a file name");
+        return false;
+    }
+    const std::string file = path(name);
+    std::vector<std::string> lines;
+    const bool read = readLines(file, lines, true);
+    logMessage("loadspline file " + file);
+    if (!read) return false;
+    parseSpline(lines, spline);
+    return true;
+}
+
+bool SplineManager::saveSpline(const Spline& spline) {
+    const std::string& name = spline.getName();
+    if (!isUsableName(name)) {
+        logMessage("cannot save spline \"" + printable(name) + "\": the name cannot be a file name");
+        return false;
+    }
+    const std::string file = path(name);
+    std::error_code error;
+    if (!directory_.empty() && !fs::is_directory(resolvePath(directory_), error)) {
+        fs::create_directories(directory_, error);
+        if (error) {
+            logMessage("cannot save spline file " + file + ": cannot create " + directory_ + " (" +
+                       error.message() + ")");
+            return false;
+        }
+    }
+
+    // The old file is replaced only once the new one is completely on disk.
+    const std::string target = resolvePath(file);
+    const std::string temporary = target + ".tmp";
+    if (!writeLines(temporary, formatSpline(spline))) {
+        logMessage("cannot save spline file " + file + ": writing " + temporary + " failed");
+        if (!fs::is_directory(temporary, error)) fs::remove(temporary, error);
+        return false;
+    }
+    fs::rename(temporary, target, error);
+    if (error) {
+        logMessage("cannot save spline file " + file + ": " + error.message());
+        fs::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+} // namespace democore

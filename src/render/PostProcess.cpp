@@ -1,0 +1,307 @@
+#include "render/PostProcess.h"
+
+#include "core/DemoSystem.h"
+#include "render/Drawing.h"
+#include "resources/FBOManager.h"
+#include "resources/Image.h"
+#include "resources/ShaderManager.h"
+#include "resources/TextureManager.h"
+
+#include <GL/glew.h>
+
+namespace democore {
+
+namespace {
+
+const std::string kTarget1024 = "postprocess_1024";
+const std::string kTarget512 = "postprocess_512";
+const std::string kTarget256 = "postprocess_256";
+const std::string kTarget256b = "postprocess_256_2";
+const std::string kTarget128 = "postprocess_128";
+const std::string kTarget128b = "postprocess_128_2";
+const std::string kTarget64 = "postprocess_64";
+
+// The glow quad: positions and unit-0 texture coordinates over the unit square.
+void drawCompositeQuad() {
+    glBegin(GL_QUADS);
+    glMultiTexCoord2fARB(GL_TEXTURE0, 0.0f, 0.0f);
+    glVertex2f(0.0f, 0.0f);
+    glMultiTexCoord2fARB(GL_TEXTURE0, 1.0f, 0.0f);
+    glVertex2f(1.0f, 0.0f);
+    glMultiTexCoord2fARB(GL_TEXTURE0, 1.0f, 1.0f);
+    glVertex2f(1.0f, 1.0f);
+    glMultiTexCoord2fARB(GL_TEXTURE0, 0.0f, 1.0f);
+    glVertex2f(0.0f, 1.0f);
+    glEnd();
+}
+
+void setBlurUniforms(Shader& shader, float scale, float alpha) {
+    shader.setUniform1f("blurscale", scale);
+    shader.setUniform1f("bluralpha", alpha);
+    shader.setUniform1i("tex", 0);
+}
+
+} // namespace
+
+PostProcess& PostProcess::instance() {
+    static PostProcess postProcess;
+    return postProcess;
+}
+
+std::string PostProcess::sceneTargetName(int index) {
+    switch (index) {
+    case 0:
+        return "postprocess_2048";
+    case 1:
+        return "postprocess_2048_2";
+    case 2:
+        return "postprocess_2048_3";
+    case 3:
+        return "postprocess_2048_4";
+    default:
+        return "";
+    }
+}
+
+Shader* PostProcess::program(const std::string& name) {
+    ShaderManager& shaders = ShaderManager::instance();
+    const auto found = shaders.shaders().find(name);
+    if (found != shaders.shaders().end()) return found->second.get();
+    // The frame loop asks every frame: say it once ("Cannot find shader NAME!").
+    if (reported_.insert("shader " + name).second) shaders.getShader(name);
+    return nullptr;
+}
+
+bool PostProcess::usableTarget(const std::string& name) {
+    TextureManager& textures = TextureManager::instance();
+    const Image* image = textures.getImage(name);
+    const bool usable = image != nullptr && textures.getTexture(name) != nullptr && textures.fboManager() &&
+                        image->width == image->height && FBOManager::hasSize(image->width);
+    if (!usable && reported_.insert("target " + name).second) {
+        // The render targets' own line says what is wrong; binding fails and binds nothing.
+        textures.bindTextureFBO(name);
+    }
+    return usable;
+}
+
+bool PostProcess::copy(const std::string& source, const std::string& destination) {
+    if (!usableTarget(source) || !usableTarget(destination)) return false;
+    copyToTarget(source, destination);
+    return true;
+}
+
+void PostProcess::unbindProgram() {
+    ShaderManager& shaders = ShaderManager::instance();
+    if (shaders.current() != nullptr) shaders.unbindShader();
+}
+
+void PostProcess::drawScenePlainly(const std::string& scene) {
+    unbindProgram();
+    glDisable(GL_BLEND);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    drawTextureFullscreen(scene);
+}
+
+void PostProcess::beginScene(int index, bool clear) {
+    const std::string scene = sceneTargetName(index);
+    // Without the target the scene is drawn straight into the window.
+    if (!usableTarget(scene)) return;
+    TextureManager::instance().bindTextureFBO(scene);
+    if (clear) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void PostProcess::endScene() {
+    TextureManager::instance().unbindFBO();
+}
+
+void PostProcess::clearTarget(int index) {
+    beginScene(index, true);
+    endScene();
+}
+
+void PostProcess::downsample(int index) {
+    copy(sceneTargetName(index), kTarget1024);
+    copy(kTarget1024, kTarget512);
+    copy(kTarget512, kTarget256);
+}
+
+void PostProcess::glow(int index, int iterations, float xScale, float yScale, float blurAlpha, float expFactor,
+                       bool combine) {
+    TextureManager& textures = TextureManager::instance();
+    DemoSystem& system = DemoSystem::instance();
+    const std::string scene = sceneTargetName(index);
+    textures.resetTextureUnits();
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glColor3f(1.0f, 1.0f, 1.0f);
+
+    // Without the scene target the scene went straight into the window: leave it there.
+    if (!usableTarget(scene)) {
+        glDepthMask(GL_TRUE);
+        return;
+    }
+    // The reductions are plain copies, whatever program the scene left current.
+    unbindProgram();
+    downsample(index);
+
+    Shader* exp = expFactor > 0.00001f ? program("postprocess_exp") : nullptr;
+    if (exp != nullptr) {
+        exp->bind();
+        exp->setUniform1f("expfactor", expFactor);
+        exp->setUniform1i("tex0", 0);
+    } else {
+        unbindProgram();
+    }
+    const bool chain = copy(kTarget256, kTarget128);
+
+    Shader* blurX = program("postprocess_blurx");
+    Shader* blurY = program("postprocess_blury");
+    Shader* combiner = combine ? program("postprocess_glowcombine") : nullptr;
+    for (int i = 0; chain && i < iterations; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(iterations);
+        if (blurX != nullptr) {
+            blurX->bind();
+            setBlurUniforms(*blurX, t * xScale, blurAlpha);
+            copy(kTarget128, kTarget128b);
+        }
+        if (blurY != nullptr) {
+            blurY->bind();
+            setBlurUniforms(*blurY, t * yScale, blurAlpha);
+            copy(kTarget128b, kTarget128);
+        }
+    }
+
+    if (!chain || (combine && combiner == nullptr)) {
+        // No glow to add: the frame still shows the scene.
+        if (combine) drawScenePlainly(scene);
+    } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        system.setOrtho(1, 1);
+        if (combine) {
+            combiner->bind();
+            combiner->setUniform1i("tex0", 0);
+            combiner->setUniform1i("tex1", 1);
+            textures.bindTexture(scene, GL_TEXTURE0);
+            textures.bindTexture(kTarget128, GL_TEXTURE1);
+        } else {
+            // The program bound last stays current.
+            textures.bindTexture(kTarget128, GL_TEXTURE0);
+        }
+        drawCompositeQuad();
+        system.applyPerspective();
+    }
+    unbindProgram();
+    glDepthMask(GL_TRUE);
+    textures.resetTextureUnits();
+    glDisable(GL_BLEND);
+}
+
+void PostProcess::blur(int index, int iterations, float xScale, float yScale, float blurAlpha,
+                       float combineAlpha) {
+    TextureManager& textures = TextureManager::instance();
+    DemoSystem& system = DemoSystem::instance();
+    const std::string scene = sceneTargetName(index);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    if (!usableTarget(scene)) {
+        glDepthMask(GL_TRUE);
+        return;
+    }
+    // The reductions are plain copies, whatever program an earlier pass left current.
+    unbindProgram();
+    downsample(index);
+    const bool chain = usableTarget(kTarget256) && usableTarget(kTarget256b);
+
+    Shader* blurX = program("postprocess_blurx");
+    Shader* blurY = program("postprocess_blury");
+    Shader* combiner = program("postprocess_blurcombine");
+    for (int i = 0; chain && i < iterations; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(iterations);
+        if (blurX != nullptr) {
+            blurX->bind();
+            setBlurUniforms(*blurX, t * xScale, blurAlpha);
+            copy(kTarget256, kTarget256b);
+        }
+        if (blurY != nullptr) {
+            blurY->bind();
+            setBlurUniforms(*blurY, t * yScale, blurAlpha);
+            copy(kTarget256b, kTarget256);
+        }
+    }
+
+    if (!chain || combiner == nullptr) {
+        drawScenePlainly(scene);
+    } else {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        system.setOrtho(1, 1);
+        combiner->bind();
+        combiner->setUniform1i("tex0", 0);
+        combiner->setUniform1i("tex1", 1);
+        combiner->setUniform1f("bluralpha", combineAlpha);
+        textures.bindTexture(scene, GL_TEXTURE0);
+        textures.bindTexture(kTarget256, GL_TEXTURE1);
+        drawCompositeQuad();
+        system.applyPerspective();
+    }
+    unbindProgram();
+    glDepthMask(GL_TRUE);
+    textures.resetTextureUnits();
+    glDisable(GL_BLEND);
+}
+
+void PostProcess::softGlow(int index, float r, float g, float b, float a, unsigned int blendFactor) {
+    const std::string scene = sceneTargetName(index);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    if (!usableTarget(scene)) {
+        glDepthMask(GL_TRUE);
+        return;
+    }
+    unbindProgram();
+    const bool chain = copy(scene, kTarget512) && copy(kTarget512, kTarget256) && copy(kTarget256, kTarget128) &&
+                       copy(kTarget128, kTarget64);
+    drawTextureFullscreen(scene);
+    if (chain) {
+        glBlendFunc(GL_SRC_ALPHA, blendFactor);
+        glEnable(GL_BLEND);
+        glColor4f(r, g, b, a);
+        drawTextureFullscreen(kTarget64);
+    }
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void PostProcess::invert(int index, float blendFactor) {
+    const std::string scene = sceneTargetName(index);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    TextureManager::instance().unbindFBO();
+    if (!usableTarget(scene)) {
+        glDepthMask(GL_TRUE);
+        return;
+    }
+    Shader* inverter = program("postprocess_invert");
+    if (inverter != nullptr) {
+        inverter->bind();
+        inverter->setUniform1f("blendfactor", blendFactor);
+        inverter->setUniform1i("tex", 0);
+    } else {
+        unbindProgram();
+    }
+    glDisable(GL_BLEND);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    drawTextureFullscreen(scene);
+    glDepthMask(GL_TRUE);
+    unbindProgram();
+}
+
+} // namespace democore
