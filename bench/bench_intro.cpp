@@ -6,6 +6,10 @@
 // 2. Frames: the busiest moment of the intro (the heavy rain of the finale, photos,
 //    particles and the scroller on screen) against the same window drawing only the
 //    plasma background (goal: at most 1.3).
+// 3. The developer overlay: the same busiest frames with view 1 of the GUI shown against
+//    hidden (goal: at most 1.15).
+// 4. Spline preview: frames of the same moment with the glow over them against
+//    without it (goal: at most 2), and the glow's parts on their own.
 //
 // Usage: bench_intro [frames per round]   (default 60; 5 rounds of each kind)
 
@@ -17,6 +21,8 @@
 #include "platform/StartupSettings.h"
 #include "productions/IntroStartup.h"
 #include "productions/Orvi.h"
+#include "render/PostProcess.h"
+#include "render/SplinePreview.h"
 #include "resources/FileHelpers.h"
 #include "resources/TextureManager.h"
 #include "script/ParamStore.h"
@@ -89,6 +95,33 @@ double plasmaMs(Orvi& scene, int frames) {
     return msSince(start) / frames;
 }
 
+// Frames of one moment (the clock stands still): the scenes drawn plainly or through
+// the spline preview's glow.
+double stillFrameMs(DemoContext& demo, bool preview, int frames) {
+    const auto start = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (preview)
+            drawSplinePreview(demo);
+        else
+            demo.draw();
+        DemoSystem::instance().swapBuffers();
+        glFinish();
+    }
+    return msSince(start) / frames;
+}
+
+// One post-processing step alone, repeated over the scene target as the last frame left it.
+template <typename Step> double stepMs(Step step, int frames) {
+    const auto start = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        step();
+        glFinish();
+    }
+    return msSince(start) / frames;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -142,7 +175,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_intro: no scene \"orvi\"\n");
         return 1;
     }
-    double introTotal = 0, plasmaTotal = 0;
+    double introTotal = 0, plasmaTotal = 0, overlayTotal = 0;
     size_t photosSeen = 0, particlesSeen = 0;
     constexpr int rounds = 5;
     for (int round = 0; round < rounds; ++round) {
@@ -151,8 +184,31 @@ int main(int argc, char** argv) {
         particlesSeen = std::max(particlesSeen, orvi->particles.size());
         ParamStore::instance().useNamespace("orvi");
         plasmaTotal += plasmaMs(*orvi, framesPerRound);
+        system.toggleGUI(); // view 1: timeline, info, statistics and help windows
+        overlayTotal += frameMs(*demo, ticks, framesPerRound);
+        system.toggleGUI();
     }
     const int32_t clockAfter = system.currentTime();
+
+    // The spline preview at this same moment, on against off.
+    installSplinePreview();
+    PostProcess& post = PostProcess::instance();
+    stillFrameMs(*demo, true, 5);
+    double plainTotal = 0, previewTotal = 0;
+    for (int round = 0; round < rounds; ++round) {
+        plainTotal += stillFrameMs(*demo, false, framesPerRound);
+        previewTotal += stillFrameMs(*demo, true, framesPerRound);
+    }
+    const double sceneIntoTargetMs = stepMs(
+        [&] {
+            post.beginScene(0, true);
+            demo->draw();
+            post.endScene();
+        },
+        framesPerRound);
+    const double downsampleMs = stepMs([&] { post.downsample(0); }, framesPerRound);
+    const double glowNoBlurMs = stepMs([&] { post.glow(0, 0, 0.1f, 0.1f, 0.5f, 9.5f, true); }, framesPerRound);
+    const double glowMs = stepMs([&] { post.glow(0, 6, 0.1f, 0.1f, 0.5f, 9.5f, true); }, framesPerRound);
 
     // 3. The same pictures alone: the registry emptied, every picture decoded again and
     // the same render targets registered, then everything uploaded.
@@ -171,7 +227,7 @@ int main(int argc, char** argv) {
     glFinish();
     const double picturesMs = msSince(picturesStart);
 
-    const double intro = introTotal / rounds, plasma = plasmaTotal / rounds;
+    const double intro = introTotal / rounds, plasma = plasmaTotal / rounds, overlay = overlayTotal / rounds;
     std::printf("data files read into the page cache first: %zu bytes\n", dataBytes);
     std::printf("start-up, confirmed settings to first frame: %8.1f ms\n", startupMs);
     std::printf("  window, GL start and music: %.1f ms; resources (pictures, fonts, shaders): %.1f ms; "
@@ -185,6 +241,16 @@ int main(int argc, char** argv) {
         rounds, framesPerRound, clockAfter, photosSeen, particlesSeen, intro);
     std::printf("plasma alone, %d x %d frames: %.2f ms per frame\n", rounds, framesPerRound, plasma);
     std::printf("frame ratio: %.2f (goal: at most 1.3)\n", intro / plasma);
+    std::printf("with the developer overlay's view 1 shown, %d x %d frames: %.2f ms per frame\n", rounds,
+                framesPerRound, overlay);
+    std::printf("overlay ratio: %.2f (goal: at most 1.15)\n", overlay / intro);
+    const double plain = plainTotal / rounds, preview = previewTotal / rounds;
+    std::printf("spline preview at %d ms, %d x %d frames: %.2f ms per frame, without it %.2f ms\n",
+                system.currentTime(), rounds, framesPerRound, preview, plain);
+    std::printf("  scene into the 2048 target: %.2f ms; glow: %.2f ms (reductions 2048 to 256: %.2f ms, "
+                "exp and composite: %.2f ms, 12 blur passes at 128: %.2f ms)\n",
+                sceneIntoTargetMs, glowMs, downsampleMs, glowNoBlurMs - downsampleMs, glowMs - glowNoBlurMs);
+    std::printf("preview ratio: %.2f (goal: at most 2)\n", preview / plain);
     demo->stop();
     demo.reset();
     return 0;

@@ -18,6 +18,7 @@ const char* const productionTitle = "Orvi Velunor";
 
 namespace {
 std::vector<std::string> debugLineList;
+SplinePreviewDraw splinePreviewDraw;
 const Color3 frameClearColour(0.0f, 0.0f, 0.0f);
 } // namespace
 
@@ -25,6 +26,10 @@ void addDebugLine(const std::string& text) {
     if (!text.empty() && std::find(debugLineList.begin(), debugLineList.end(), text) != debugLineList.end())
         return;
     debugLineList.push_back(text);
+}
+
+void setSplinePreviewDraw(SplinePreviewDraw draw) {
+    splinePreviewDraw = std::move(draw);
 }
 
 const std::vector<std::string>& debugLines() {
@@ -82,9 +87,10 @@ void runFrame(DemoContext& context, FrameResult& result) {
 
     glClearColor(frameClearColour.r, frameClearColour.g, frameClearColour.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    // With the spline preview on, the draw runs inside the post-processing glow here once
-    // that chain exists.
-    context.draw();
+    if (system.isSplinePreview() && splinePreviewDraw)
+        splinePreviewDraw(context);
+    else
+        context.draw();
     // The developer overlay is drawn over the scene when visible (routed and drawn only for
     // a timeline demo); the debug lines show while it is hidden.
     if (overlay != nullptr && system.isGUIVisible() && context.prodType == ProdTimelineDemo) overlay->draw();

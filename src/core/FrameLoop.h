@@ -4,6 +4,7 @@
 
 #include "core/DemoContext.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,12 @@ const std::vector<std::string>& debugLines();
 
 // The caption of the current frame: "time = T fps = F" in developer mode, else the title.
 std::string frameCaption();
+
+// Draws the frame's scenes while the spline preview is on (through the post-processing
+// glow). The production registers it at start-up; without one the scenes are drawn as
+// they are.
+using SplinePreviewDraw = std::function<void(DemoContext& context)>;
+void setSplinePreviewDraw(SplinePreviewDraw draw);
 
 struct FrameResult {
     bool running = true; // false once the demo ended, Escape was held or the window closed

@@ -14,6 +14,9 @@ namespace {
 GUIColours colours;
 democore::Font* font = nullptr;
 constexpr float twoPi = 2.0f * 3.141592f;
+// Lines go through pixel centres: a one-pixel line on a pixel's edge would light half of
+// two columns (multisampled) or either of them.
+constexpr float centre = 0.5f;
 
 void setColour(const Color4& c) {
     glColor4f(c.r, c.g, c.b, c.a);
@@ -93,18 +96,18 @@ void drawRectOutline(float x, float y, float w, float h, const Color4& colour) {
     if (right < 0.0f || left > sw || bottom < 0.0f || top > sh) return;
     setColour(colour);
     glBegin(GL_LINE_LOOP);
-    glVertex2f(x, y);
-    glVertex2f(x + w, y);
-    glVertex2f(x + w, y + h);
-    glVertex2f(x, y + h);
+    glVertex2f(x + centre, y + centre);
+    glVertex2f(x + w + centre, y + centre);
+    glVertex2f(x + w + centre, y + h + centre);
+    glVertex2f(x + centre, y + h + centre);
     glEnd();
 }
 
 void drawLine(float x1, float y1, float x2, float y2, const Color4& colour) {
     setColour(colour);
     glBegin(GL_LINES);
-    glVertex2f(x1, y1);
-    glVertex2f(x2, y2);
+    glVertex2f(x1 + centre, y1 + centre);
+    glVertex2f(x2 + centre, y2 + centre);
     glEnd();
 }
 
@@ -113,7 +116,7 @@ void drawCircle(float cx, float cy, float r, const Color4& colour) {
     glBegin(GL_LINE_STRIP);
     for (int i = 0; i < 32; ++i) {
         const float a = twoPi * static_cast<float>(i) / 32.0f;
-        glVertex2f(cx + r * std::cos(a), cy + r * std::sin(a));
+        glVertex2f(cx + centre + r * std::cos(a), cy + centre + r * std::sin(a));
     }
     glEnd();
 }

@@ -93,7 +93,7 @@ struct GLWindow::Native {
     std::array<bool, 256> wentDown{}; // down since the previous asynchronous query
 
     static int eventWatch(void* data, SDL_Event* event) {
-        if (event->type != SDL_KEYDOWN) return 0;
+        if (event->type != SDL_KEYDOWN || event->key.repeat != 0) return 0;
         Native* native = static_cast<Native*>(data);
         const int key = virtualKeyFromSdl(event->key.keysym.sym);
         if (key >= 0 && key < 256) native->wentDown[key] = true;
@@ -275,6 +275,8 @@ void translate(const SDL_Event& sdl, SDL_Window* window, WindowEvent& event) {
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        // The system's auto-repeat of a held key is no new press.
+        if (sdl.key.repeat != 0) break;
         const int key = virtualKeyFromSdl(sdl.key.keysym.sym);
         if (key < 0) break;
         event.key = key;

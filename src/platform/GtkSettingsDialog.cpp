@@ -33,6 +33,7 @@ struct DialogState {
     GtkWidget* fullscreen = nullptr;
     GtkWidget* sound = nullptr;
     GtkWidget* alwaysOnTop = nullptr;
+    GtkWidget* splinePreview = nullptr; // developer mode only
     StartupSettings* settings = nullptr;
     bool answered = false;
     bool escapePressed = false;
@@ -55,6 +56,7 @@ void finish(DialogState& state, bool ok) {
         checks.fullscreen = checked(state.fullscreen);
         checks.sound = checked(state.sound);
         checks.alwaysOnTop = checked(state.alwaysOnTop);
+        checks.splinePreview = state.splinePreview != nullptr && checked(state.splinePreview);
         acceptDialog(*state.settings, gtk_combo_box_get_active(GTK_COMBO_BOX(state.modes)), checks);
     } else {
         state.settings->confirmed = false;
@@ -216,6 +218,10 @@ bool GtkSettingsSource::runDialog(StartupSettings& settings, bool developerMode)
     place(fixed, state.sound, 13, 153, 37, 10, idSound);
     state.alwaysOnTop = gtk_check_button_new_with_label("Always on Top");
     place(fixed, state.alwaysOnTop, 13, 163, 60, 10, idAlwaysOnTop);
+    if (developerMode) {
+        state.splinePreview = gtk_check_button_new_with_mnemonic("Spline _preview");
+        place(fixed, state.splinePreview, 13, 173, 60, 10, idSplinePreview);
+    }
     place(fixed, picture(dataDir_ + "/dialog/emblem.png"), 80, 141, 49, 46);
     GtkWidget* ok = gtk_button_new_with_label("+");
     place(fixed, ok, 6, 191, 48, 14, idOk);
@@ -237,6 +243,7 @@ bool GtkSettingsSource::runDialog(StartupSettings& settings, bool developerMode)
     g_signal_connect(state.fullscreen, "toggled", G_CALLBACK(onCommand), &state);
     g_signal_connect(state.sound, "toggled", G_CALLBACK(onCommand), &state);
     g_signal_connect(state.alwaysOnTop, "toggled", G_CALLBACK(onCommand), &state);
+    if (state.splinePreview) g_signal_connect(state.splinePreview, "toggled", G_CALLBACK(onCommand), &state);
     g_signal_connect(ok, "clicked", G_CALLBACK(onOk), &state);
     g_signal_connect(cancel, "clicked", G_CALLBACK(onCancel), &state);
     g_signal_connect(window, "delete-event", G_CALLBACK(onDelete), &state);

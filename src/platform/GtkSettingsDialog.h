@@ -1,6 +1,6 @@
 #pragma once
 // The start-up settings dialog drawn with GTK 3: display mode, Fullscreen, Sound and
-// Always on Top, confirmed with "+" and cancelled with "-". GTK types stay out of
+// Always on Top (and Spline preview in developer mode), confirmed with "+" and cancelled with "-". GTK types stay out of
 // this header.
 
 #include "platform/StartupSettings.h"
@@ -30,6 +30,8 @@ class GtkSettingsSource : public SettingsSource {
     static constexpr int idFullscreen = 1002;
     static constexpr int idAlwaysOnTop = 1003;
     static constexpr int idSound = 1004;
+    // "Spline preview" (Alt+P): developer mode only, unchecked at start.
+    static constexpr int idSplinePreview = 1010;
     static constexpr int idOk = 1;
     static constexpr int idCancel = 2;
 

@@ -51,7 +51,7 @@ void acceptDialog(StartupSettings& settings, int selection, const DialogChecks& 
     settings.fullscreen = checks.fullscreen;
     settings.soundWanted = checks.sound;
     settings.alwaysOnTop = checks.alwaysOnTop;
-    settings.splinePreview = false;
+    settings.splinePreview = checks.splinePreview;
     settings.confirmed = true;
 }
 

@@ -53,13 +53,14 @@ struct DialogChecks {
     bool fullscreen = false;
     bool sound = false;
     bool alwaysOnTop = false;
+    bool splinePreview = false; // the box exists in developer mode only
 };
 // Fullscreen starts checked unless in developer mode; Sound starts checked.
 DialogChecks initialDialogChecks(bool developerMode);
 // "Always on Top" is enabled only while "Fullscreen" is not checked.
 bool alwaysOnTopEnabled(bool fullscreenChecked);
 // The OK button: stores the selection and the boxes (a disabled box still counts as
-// checked) and confirms. The preview flag has no box, so it stays false.
+// checked) and confirms.
 void acceptDialog(StartupSettings& settings, int selection, const DialogChecks& checks);
 
 class SettingsSource {

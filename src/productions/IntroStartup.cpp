@@ -5,6 +5,7 @@
 #include "gui/GUIManager.h"
 #include "math/Random.h"
 #include "productions/Orvi.h"
+#include "render/SplinePreview.h"
 #include "resources/FontManager.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
@@ -26,6 +27,7 @@ void loadIntroResources(Demo& demo) {
     demo.addScene("orvi", new Orvi());
     textures.uploadTextures();
     ShaderManager::instance().loadShaders();
+    if (DemoSystem::instance().isSplinePreview()) installSplinePreview();
 }
 
 } // namespace democore

@@ -8,7 +8,8 @@ class Demo;
 
 // Starts the render targets, decodes every picture, registers the three fonts, sets
 // the random generator going from the clock, prepares the developer GUI, registers the
-// intro scene as "orvi", uploads the textures and compiles the shaders.
+// intro scene as "orvi", uploads the textures and compiles the shaders; with the spline
+// preview on, loads "testispline" and hands the preview to the frame loop.
 void loadIntroResources(Demo& demo);
 
 } // namespace democore

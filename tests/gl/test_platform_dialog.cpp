@@ -115,6 +115,47 @@ TEST_F(DialogGL, DeveloperModeAndTheAlwaysOnTopRule) {
     EXPECT_TRUE(settings.soundWanted);
 }
 
+TEST_F(DialogGL, SplinePreviewBoxInDeveloperModeWithAltP) {
+    StartupSettings settings = desktopSettings();
+    bool checkedAtStart = true;
+    bool activated = false;
+    std::string label;
+    guint mnemonic = 0;
+    EXPECT_TRUE(run(settings, true, [&](GtkWidget* dialog) {
+        GtkWidget* box = Source::findControl(dialog, Source::idSplinePreview);
+        ASSERT_NE(box, nullptr);
+        checkedAtStart = isChecked(dialog, Source::idSplinePreview);
+        GtkLabel* text = GTK_LABEL(gtk_bin_get_child(GTK_BIN(box)));
+        label = gtk_label_get_text(text);
+        mnemonic = gtk_label_get_mnemonic_keyval(text);
+        // A button activated from the keyboard shows itself pressed for a moment and
+        // toggles afterwards: confirm once it has.
+        g_signal_connect(box, "toggled", G_CALLBACK(+[](GtkWidget*, gpointer window) {
+                             click(static_cast<GtkWidget*>(window), Source::idOk);
+                         }),
+                         dialog);
+        activated = gtk_window_mnemonic_activate(GTK_WINDOW(dialog), GDK_KEY_p, GDK_MOD1_MASK) != FALSE;
+    }));
+    EXPECT_FALSE(checkedAtStart);
+    EXPECT_EQ(label, "Spline preview");
+    EXPECT_EQ(mnemonic, static_cast<guint>(GDK_KEY_p));
+    EXPECT_TRUE(activated);
+    EXPECT_TRUE(settings.splinePreview);
+
+    // Left unchecked, and outside developer mode there is no such box.
+    settings = desktopSettings();
+    EXPECT_TRUE(run(settings, true, [](GtkWidget* dialog) { click(dialog, Source::idOk); }));
+    EXPECT_FALSE(settings.splinePreview);
+    settings = desktopSettings();
+    GtkWidget* box = reinterpret_cast<GtkWidget*>(1);
+    EXPECT_TRUE(run(settings, false, [&](GtkWidget* dialog) {
+        box = Source::findControl(dialog, Source::idSplinePreview);
+        click(dialog, Source::idOk);
+    }));
+    EXPECT_EQ(box, nullptr);
+    EXPECT_FALSE(settings.splinePreview);
+}
+
 TEST_F(DialogGL, CancelAndCloseAreNotConfirmed) {
     StartupSettings settings = desktopSettings();
     EXPECT_FALSE(run(settings, false, [](GtkWidget* dialog) { click(dialog, Source::idCancel); }));

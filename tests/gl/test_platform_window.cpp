@@ -183,9 +183,15 @@ TEST_F(WindowGL, KeysReachTheTablesAndTheAsyncState) {
     push(keyEvent(SDL_KEYUP, SDLK_s));
     window.windowProc(next());
 
+    // The system's auto-repeat of a held key is no new press.
+    SDL_Event repeat = keyEvent(SDL_KEYDOWN, SDLK_j);
+    repeat.key.repeat = 1;
+    push(repeat);
+    EXPECT_FALSE(window.asyncKeyDown('J'));
+
     push(keyEvent(SDL_KEYDOWN, SDLK_RSHIFT));
     EXPECT_TRUE(window.asyncKeyDown(vk::Shift));
-    EXPECT_EQ(next().key, vk::Shift);
+    EXPECT_EQ(next().key, vk::Shift); // the repeat gave no message
 
     push(keyEvent(SDL_KEYUP, SDLK_j));
     event = next();

@@ -79,6 +79,12 @@ TEST(StartupSettingsTest, DialogRules) {
     EXPECT_FALSE(settings.soundWanted);
     EXPECT_TRUE(settings.alwaysOnTop);
     EXPECT_FALSE(settings.splinePreview);
+
+    DialogChecks preview;
+    preview.splinePreview = true;
+    acceptDialog(settings, 0, preview);
+    EXPECT_TRUE(settings.splinePreview);
+    EXPECT_FALSE(settings.fullscreen);
 }
 
 TEST(StartupSettingsTest, PresetSourceResetsThenAnswers) {

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# The developer GUI through the real window system: a test window's field (the intro run
+# by gui_testbed, built next to orvi, with the GUI shown) is clicked and typed into, each
+# key held half a second as a person does. Each key gives one "textfield keypress" line,
+# and none of them acts as a developer key: J neither jumps nor reloads the script, S
+# does not mute, Enter writes no timing mark.
+ORVI="$1"; ROOT="$2"
+source "$(dirname "$0")/lib.sh"
+TESTBED="$(dirname "$ORVI")/gui_testbed"
+[ -x "$TESTBED" ] || fail "gui_testbed not built next to orvi"
+ORVI="$TESTBED"
+
+start_xvfb
+new_workdir with-data
+start_app
+press '^Orvi Velunor$' Return
+wait_started
+
+win="$(timeout 30 xdotool search --sync --onlyvisible --name '^time = ' 2>/dev/null | head -n 1)"
+[ -n "$win" ] || fail "no demo window"
+timeout 10 xdotool windowfocus --sync "$win" >/dev/null 2>&1 || echo "note: focus not confirmed" >&2
+
+# wait_log PATTERN SECONDS: polls the log for a message.
+wait_log() {
+  local i
+  for i in $(seq $(( $2 * 10 ))); do
+    log_messages | grep -qxF -- "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+hold_key() {
+  timeout 10 xdotool keydown --window "$win" "$1" >/dev/null 2>&1
+  sleep 0.5
+  timeout 10 xdotool keyup --window "$win" "$1" >/dev/null 2>&1
+}
+
+# The field lies at (410, 120) in the window, 200 × 15: click into it until it has the
+# keyboard (the testbed logs it), then type.
+timeout 10 xdotool mousemove --window "$win" 500 127 >/dev/null 2>&1
+focused=""
+for attempt in 1 2 3; do
+  timeout 10 xdotool mousedown 1 >/dev/null 2>&1; sleep 0.5; timeout 10 xdotool mouseup 1 >/dev/null 2>&1
+  if wait_log "test field focused" 10; then focused=1; break; fi
+done
+[ -n "$focused" ] || fail "the field never took the keyboard"
+hold_key j
+wait_log "textfield keypress = 74" 10 || fail "j did not reach the field"
+hold_key s
+wait_log "textfield keypress = 83" 10 || fail "s did not reach the field"
+hold_key Return
+wait_log "textfield keypress = 13" 10 || fail "Enter did not reach the field"
+sleep 1
+press '^time = ' Escape
+wait_app 60
+[ "$RC" = 0 ] || fail "exit code $RC"
+
+count() { log_messages | grep -cxF -- "$1"; }
+[ "$(count "textfield keypress = 74")" = 1 ] || fail "J held gave $(count "textfield keypress = 74") keypress lines"
+[ "$(count "textfield keypress = 83")" = 1 ] || fail "S held gave $(count "textfield keypress = 83") keypress lines"
+[ "$(count "textfield keypress = 13")" = 1 ] || fail "Enter held gave $(count "textfield keypress = 13") keypress lines"
+[ "$(count "loading script data/script.txt")" = 1 ] || fail "the script was reloaded"
+# A timing mark is a raw line "start length", without the date.
+mark="$(grep -E '^-?[0-9]+ -?[0-9]+$' "$WORK/log.txt" | head -n 1)"
+[ -z "$mark" ] || fail "log has a timing mark: $mark"
+read -r _ time _ unmuted _ sound _ field < "$WORK/stdout.txt" || fail "no state printed"
+echo "time $time unmuted $unmuted sound $sound field '$field'"
+[ "$field" = "js" ] || fail "the field shows '$field'"
+[ "$unmuted" = 1 ] || fail "the music was muted"
+[ "$sound" = 1 ] || fail "the sound was switched off"
+[ "$time" -lt 64000 ] || fail "the clock jumped ($time)"
+echo "ok"
