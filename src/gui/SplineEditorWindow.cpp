@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <locale>
 #include <numeric>
@@ -66,13 +67,19 @@ const Color4 curveRed(1.0f, 0.0f, 0.0f, 1.0f);
 const Color4 currentTimeBlue(0.0f, 0.0f, 1.0f, 1.0f);
 const Color4 partnerGreen(0.0f, 1.0f, 0.0f, 1.0f);
 
+// The edited splines live as long as the program: the registry and the preview hold
+// pointers to them. Made after the registry, so at exit they go before it.
+std::deque<Spline>& editedSplines() {
+    SplineManager::instance();
+    static std::deque<Spline> splines;
+    return splines;
+}
+
 } // namespace
 
 SplineEditorWindow::SplineEditorWindow() = default;
 
-SplineEditorWindow::~SplineEditorWindow() {
-    if (spline_) SplineManager::instance().removeSpline(spline_.get());
-}
+SplineEditorWindow::~SplineEditorWindow() = default;
 
 // --- Coordinate maps ------------------------------------------------------------------------
 
@@ -139,13 +146,13 @@ void SplineEditorWindow::createWidgets() {
 
     // The spline the preview evaluates. One made before the GUI existed hands over its
     // points and settings, so the preview goes on showing the same curve.
-    spline_ = std::make_unique<Spline>();
+    spline_ = &editedSplines().emplace_back();
     const auto& registered = SplineManager::instance().splines();
     const auto previous = registered.find(editedSplineName);
     if (previous != registered.end() && previous->second != nullptr) *spline_ = *previous->second;
     spline_->setName(editedSplineName);
     find<GUITextField>("textfield_splinename")->setText(spline_->getName());
-    SplineManager::instance().addSpline(spline_.get());
+    SplineManager::instance().addSpline(spline_);
     if (previous != registered.end()) setWidgetsFromSpline();
 }
 

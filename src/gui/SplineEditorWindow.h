@@ -70,7 +70,7 @@ class SplineEditorWindow : public GUIWindow {
     // screen edge; the series ends before `xToTime` (screen width).
     int64_t firstMarkerTime() const;
 
-    democore::Spline* spline() const { return spline_.get(); }
+    democore::Spline* spline() const { return spline_; }
     int selectedPoint() const { return selectedPoint_; }
     void setSelectedPoint(int index) { selectedPoint_ = index; }
     int64_t scrollOffset() const { return scrollOffset_; }
@@ -92,7 +92,7 @@ class SplineEditorWindow : public GUIWindow {
     int64_t scrollOffset_ = 0;
     float timeZoom_ = 8.0f;
     int editMode_ = AddPoints;
-    std::unique_ptr<democore::Spline> spline_;
+    democore::Spline* spline_ = nullptr; // kept for the life of the program
 };
 
 } // namespace demogui

@@ -59,10 +59,6 @@ void SplineManager::addSpline(Spline* spline) {
     splines_[spline->getName()] = spline;
 }
 
-void SplineManager::removeSpline(const Spline* spline) {
-    std::erase_if(splines_, [spline](const auto& entry) { return entry.second == spline; });
-}
-
 Spline* SplineManager::getSpline(const std::string& name) {
     const auto found = splines_.find(name);
     if (found == splines_.end()) {

@@ -26,8 +26,6 @@ class SplineManager {
     // Registers the spline under its current name, replacing an entry of that name.
     // The registry does not own it: the caller keeps it alive while it is registered.
     void addSpline(Spline* spline);
-    // Forgets every entry that refers to the spline (its owner is about to delete it).
-    void removeSpline(const Spline* spline);
     // The spline of that name; null with the line "cannot find spline NAME".
     Spline* getSpline(const std::string& name);
     // The spline's value at the current demo time; 0 (logged) when there is none.

@@ -52,8 +52,16 @@ class SplineEditor : public DemoFixture {
         setGUIFont(nullptr);
         DemoFixture::TearDown();
     }
-    void rebuild() {
+    // `fresh`: the editor takes over an empty "testispline" (not the previous editor's).
+    void rebuild(bool fresh = true) {
         GUIManager::resetForTests();
+        if (fresh) {
+            static Spline blank;
+            blank = Spline();
+            blank.setName("testispline");
+            blank.setStiffness(0.5f); // the sliders as the editor makes them
+            SplineManager::instance().addSpline(&blank);
+        }
         GUIInputState& in = GUIInput::state();
         in = GUIInputState{};
         in.screenWidth = 1024;
@@ -561,15 +569,14 @@ TEST_F(SplineEditor, MoveToEffect) {
 // The editor takes over a "testispline" made before the GUI was built.
 TEST_F(SplineEditor, TakesOverTheStartUpSpline) {
     GUIManager::resetForTests();
-    EXPECT_EQ(SplineManager::instance().splines().count("testispline"), 0u);
-    Spline early;
+    static Spline early; // registered: lives as long as the registry
     early.setName("testispline");
     early.setType(1);
     early.setStiffness(1.5f);
     early.addPoint(0, 0.0f);
     early.addPoint(1000, 1.0f);
     SplineManager::instance().addSpline(&early);
-    rebuild();
+    rebuild(false);
     EXPECT_NE(spline, &early);
     EXPECT_EQ(SplineManager::instance().splines().at("testispline"), spline);
     EXPECT_EQ(spline->points(), early.points());
