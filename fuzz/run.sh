@@ -1,23 +1,23 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang in their own build directory and runs each on a copy
-# of its starting corpus, sharing the given number of seconds (default 60): two thirds
-# for the script loader, one third for the font reader.
-# Usage: fuzz/run.sh [seconds] [script|bmfont ...]
+# of its starting corpus, sharing the given number of seconds (default 60): half for
+# the script loader, a quarter each for the font reader and the spline reader.
+# Usage: fuzz/run.sh [seconds] [script|bmfont|spline ...]
 # Exits non-zero when a fuzzer finds a crash, a sanitizer report, a leak or a hang.
 set -euo pipefail
 
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(script bmfont)
+[ ${#targets[@]} -eq 0 ] && targets=(script bmfont spline)
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
 
 # name: corpus directory, dictionary, share of the time
-declare -A corpus=([script]="$root/fuzz/corpus" [bmfont]="$root/fuzz/corpus_bmfont")
-declare -A dict=([script]="$root/fuzz/script.dict" [bmfont]="$root/fuzz/bmfont.dict")
-declare -A weight=([script]=2 [bmfont]=1)
+declare -A corpus=([script]="$root/fuzz/corpus" [bmfont]="$root/fuzz/corpus_bmfont" [spline]="$root/fuzz/corpus_spline")
+declare -A dict=([script]="$root/fuzz/script.dict" [bmfont]="$root/fuzz/bmfont.dict" [spline]="$root/fuzz/spline.dict")
+declare -A weight=([script]=2 [bmfont]=1 [spline]=1)
 
 total_weight=0
 for t in "${targets[@]}"; do

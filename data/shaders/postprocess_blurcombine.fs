@@ -5,8 +5,7 @@ uniform float bluralpha;
 
 void main()
 {
-    vec2 uv = gl_TexCoord[0].xy;
-    vec3 sharp = texture2D(tex0, uv).rgb;
-    vec3 blurred = texture2D(tex1, uv).rgb;
+    vec3 sharp = texture2D(tex0, gl_TexCoord[0].xy).rgb;
+    vec3 blurred = texture2D(tex1, gl_TexCoord[1].xy).rgb;
     gl_FragColor = vec4(mix(sharp, blurred, bluralpha), 1.0);
 }

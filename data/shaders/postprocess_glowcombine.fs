@@ -4,7 +4,6 @@ uniform sampler2D tex1;
 
 void main()
 {
-    vec2 uv = gl_TexCoord[0].xy;
-    vec4 glow = texture2D(tex1, uv);
-    gl_FragColor = vec4(texture2D(tex0, uv).rgb + glow.rgb * glow.a, 1.0);
+    vec4 glow = texture2D(tex1, gl_TexCoord[1].xy);
+    gl_FragColor = vec4(texture2D(tex0, gl_TexCoord[0].xy).rgb + glow.rgb * glow.a, 1.0);
 }

@@ -7,6 +7,22 @@
 // initGUI registers. View 1: timeline, general info, render statistics, help. View 2: the
 // spline editor. View 3: general info, render
 // statistics, help.
+//
+// A new window joins in build(): addWindow (std::make_unique<W> (), x, y, width, height,
+// {views}) places it, hands it the manager and builds its widgets; the demo is at
+// GUIManager::demo(). A window opens a dialog with
+//     manager->openDialog(this, DialogTextInput, "dialog_name");
+//     manager->textInputDialog()->setMessage("default text"); // optional
+// and gets the answer in its onDialogResult (tag, result) override: result points to a
+// std::string for DialogTextInput, to a bool for DialogConfirmation and DialogInfo. While
+// the dialog is open it alone gets input and the GUI holds the keyboard.
+//
+// Routing of a window (GUIWindow::handleInput, only while the mouse is inside it): a left
+// release over an enabled button calls onButton (name); the key goes to the focused
+// widget; every enabled widget under the mouse gets the mouse hooks and becomes focused
+// when it then reports hasFocus; over no widget the window's own mouse hooks run; a key no
+// widget took goes to the window's onKey. Keys a window's own onKey receives also reach the
+// developer keys (only a focused widget or a dialog takes the keyboard).
 
 #include "core/DeveloperOverlay.h"
 #include "gui/GUIComponent.h"

@@ -173,7 +173,9 @@ void Spline::linkPair(size_t i) {
 }
 
 void Spline::sortAndLink() {
-    std::stable_sort(points_.begin(), points_.end(), earlier);
+    // Most edits keep the order: the check is cheaper than the sort's buffer.
+    if (!std::is_sorted(points_.begin(), points_.end(), earlier))
+        std::stable_sort(points_.begin(), points_.end(), earlier);
     for (size_t i = 0; i + 1 < points_.size(); ++i)
         linkPair(i);
 }

@@ -9,6 +9,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+
 namespace democore {
 
 namespace {
@@ -34,6 +36,51 @@ void drawCompositeQuad() {
     glVertex2f(0.0f, 1.0f);
     glEnd();
 }
+
+// The scene fills only the window-sized corner of its square target: shading the whole
+// 2048 x 2048 square would cost five times the window's pixels on a software renderer.
+// Passes reading the scene scale unit 0's texture coordinates to that corner through the
+// texture matrix (the programs' vertex stage applies it to gl_TexCoord[0]; gl_TexCoord[1]
+// keeps the unscaled coordinates for the second texture).
+struct SceneArea {
+    int width = 0;
+    int height = 0;
+    float s = 1.0f;
+    float t = 1.0f;
+};
+
+SceneArea sceneArea(const std::string& scene) {
+    SceneArea area;
+    const Image* image = TextureManager::instance().getImage(scene);
+    if (image == nullptr || image->width <= 0 || image->height <= 0) return area;
+    GLWindow& window = DemoSystem::instance().window();
+    area.width = std::clamp(window.width(), 1, image->width);
+    area.height = std::clamp(window.height(), 1, image->height);
+    area.s = static_cast<float>(area.width) / static_cast<float>(image->width);
+    area.t = static_cast<float>(area.height) / static_cast<float>(image->height);
+    return area;
+}
+
+// Unit 0's texture coordinates scaled to the scene's corner while it lives.
+class SceneCoordinates {
+  public:
+    explicit SceneCoordinates(const std::string& scene) { load(sceneArea(scene)); }
+    ~SceneCoordinates() { load(SceneArea{}); }
+    SceneCoordinates(const SceneCoordinates&) = delete;
+    SceneCoordinates& operator=(const SceneCoordinates&) = delete;
+
+  private:
+    static void load(const SceneArea& area) {
+        GLint active = GL_TEXTURE0;
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        glActiveTexture(GL_TEXTURE0);
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glScalef(area.s, area.t, 1.0f);
+        glMatrixMode(GL_MODELVIEW);
+        glActiveTexture(static_cast<GLenum>(active));
+    }
+};
 
 void setBlurUniforms(Shader& shader, float scale, float alpha) {
     shader.setUniform1f("blurscale", scale);
@@ -99,6 +146,7 @@ void PostProcess::drawScenePlainly(const std::string& scene) {
     unbindProgram();
     glDisable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    const SceneCoordinates coordinates(scene);
     drawTextureFullscreen(scene);
 }
 
@@ -107,6 +155,8 @@ void PostProcess::beginScene(int index, bool clear) {
     // Without the target the scene is drawn straight into the window.
     if (!usableTarget(scene)) return;
     TextureManager::instance().bindTextureFBO(scene);
+    const SceneArea area = sceneArea(scene);
+    glViewport(0, 0, area.width, area.height);
     if (clear) glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
@@ -120,7 +170,11 @@ void PostProcess::clearTarget(int index) {
 }
 
 void PostProcess::downsample(int index) {
-    copy(sceneTargetName(index), kTarget1024);
+    const std::string scene = sceneTargetName(index);
+    {
+        const SceneCoordinates coordinates(scene);
+        copy(scene, kTarget1024);
+    }
     copy(kTarget1024, kTarget512);
     copy(kTarget512, kTarget256);
 }
@@ -186,11 +240,13 @@ void PostProcess::glow(int index, int iterations, float xScale, float yScale, fl
             combiner->setUniform1i("tex1", 1);
             textures.bindTexture(scene, GL_TEXTURE0);
             textures.bindTexture(kTarget128, GL_TEXTURE1);
+            const SceneCoordinates coordinates(scene);
+            drawCompositeQuad();
         } else {
             // The program bound last stays current.
             textures.bindTexture(kTarget128, GL_TEXTURE0);
+            drawCompositeQuad();
         }
-        drawCompositeQuad();
         system.applyPerspective();
     }
     unbindProgram();
@@ -247,6 +303,7 @@ void PostProcess::blur(int index, int iterations, float xScale, float yScale, fl
         combiner->setUniform1f("bluralpha", combineAlpha);
         textures.bindTexture(scene, GL_TEXTURE0);
         textures.bindTexture(kTarget256, GL_TEXTURE1);
+        const SceneCoordinates coordinates(scene);
         drawCompositeQuad();
         system.applyPerspective();
     }
@@ -267,9 +324,13 @@ void PostProcess::softGlow(int index, float r, float g, float b, float a, unsign
         return;
     }
     unbindProgram();
-    const bool chain = copy(scene, kTarget512) && copy(kTarget512, kTarget256) && copy(kTarget256, kTarget128) &&
-                       copy(kTarget128, kTarget64);
-    drawTextureFullscreen(scene);
+    bool chain = false;
+    {
+        const SceneCoordinates coordinates(scene);
+        chain = copy(scene, kTarget512);
+        drawTextureFullscreen(scene);
+    }
+    chain = chain && copy(kTarget512, kTarget256) && copy(kTarget256, kTarget128) && copy(kTarget128, kTarget64);
     if (chain) {
         glBlendFunc(GL_SRC_ALPHA, blendFactor);
         glEnable(GL_BLEND);
@@ -299,7 +360,10 @@ void PostProcess::invert(int index, float blendFactor) {
     }
     glDisable(GL_BLEND);
     glColor3f(1.0f, 1.0f, 1.0f);
-    drawTextureFullscreen(scene);
+    {
+        const SceneCoordinates coordinates(scene);
+        drawTextureFullscreen(scene);
+    }
     glDepthMask(GL_TRUE);
     unbindProgram();
 }

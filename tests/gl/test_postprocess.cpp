@@ -96,31 +96,38 @@ class PostProcessGL : public ::testing::Test {
         log.clear();
     }
 
-    // A white square over the middle fifth of the frame, on black, drawn into a scene target.
+    // A white square over the middle quarter of the frame, its edges on pixel boundaries
+    // (192 to 320) so that every way of drawing it covers the same pixels.
+    static void drawSquare() {
+        DemoSystem::instance().setOrtho(1, 1);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glColor3f(1, 1, 1);
+        glBegin(GL_QUADS);
+        glVertex2f(0.375f, 0.375f);
+        glVertex2f(0.625f, 0.375f);
+        glVertex2f(0.625f, 0.625f);
+        glVertex2f(0.375f, 0.625f);
+        glEnd();
+        DemoSystem::instance().applyPerspective();
+    }
+
+    // The square on black drawn into a scene target.
     void drawScene(int index = 0) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); // the window, as every frame begins
         PostProcess::instance().beginScene(index, true);
-        DemoSystem::instance().setOrtho(1, 1);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_DEPTH_TEST);
-        glColor3f(1, 1, 1);
-        glBegin(GL_QUADS);
-        glVertex2f(0.4f, 0.4f);
-        glVertex2f(0.6f, 0.4f);
-        glVertex2f(0.6f, 0.6f);
-        glVertex2f(0.4f, 0.6f);
-        glEnd();
+        drawSquare();
         PostProcess::instance().endScene();
-        DemoSystem::instance().applyPerspective();
     }
 
-    // The scene target shown as it is.
+    // The square drawn straight into the window.
     Frame plainFrame() {
-        drawScene();
-        glColor3f(1, 1, 1);
-        glDisable(GL_BLEND);
-        drawTextureFullscreen("postprocess_2048");
+        TextureManager::instance().resetTextureUnits();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        drawSquare();
         return readFrame();
     }
 
@@ -148,12 +155,12 @@ TEST_F(PostProcessGL, GlowPutsAHaloAroundTheSquare) {
     loadPrograms();
     const Frame plain = plainFrame();
     ASSERT_EQ(red(plain, 256, 256), 255);
-    ASSERT_EQ(red(plain, 320, 256), 0); // outside the square (it ends at 307)
+    ASSERT_EQ(red(plain, 320, 256), 0); // outside the square (it ends at 319)
 
     const Frame glowing = glowFrame(1.0f);
     EXPECT_EQ(red(glowing, 256, 256), 255);
-    EXPECT_GT(red(glowing, 315, 256), 20) << "no halo next to the square";
-    EXPECT_GT(red(glowing, 256, 315), 20) << "no halo above the square";
+    EXPECT_GT(red(glowing, 328, 256), 20) << "no halo next to the square";
+    EXPECT_GT(red(glowing, 256, 328), 20) << "no halo above the square";
     EXPECT_LE(red(glowing, 3, 3), 2);
     EXPECT_LE(red(glowing, kSide - 3, kSide - 3), 2);
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
@@ -161,7 +168,8 @@ TEST_F(PostProcessGL, GlowPutsAHaloAroundTheSquare) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
     // Strength 0 is the plain frame.
-    EXPECT_LE(maxDifference(glowFrame(0.0f), plain), 2);
+    const Frame zero = glowFrame(0.0f);
+    EXPECT_LE(maxDifference(zero, plain), 2);
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
 
@@ -188,11 +196,8 @@ TEST_F(PostProcessGL, MissingProgramIsReportedOnceAndLeavesThePlainFrame) {
 
 TEST_F(PostProcessGL, MissingTargetIsReportedOnceAndLeavesTheScene) {
     loadPrograms();
+    const Frame plain = plainFrame();
     // Scene target 4 does not exist: the scene goes straight into the window.
-    drawScene(4);
-    const Frame plain = readFrame();
-    log.clear();
-    PostProcess::instance().resetReports();
     for (int i = 0; i < 2; ++i) {
         drawScene(4);
         PostProcess::instance().glow(4, 6, 0.1f, 0.1f, 1.0f, 9.5f, true);
@@ -212,7 +217,7 @@ TEST_F(PostProcessGL, InvertTurnsBlackWhite) {
     EXPECT_EQ(red(frame, 256, 256), 255);
 
     const Frame plain = plainFrame();
-    glClear(GL_COLOR_BUFFER_BIT);
+    drawScene();
     PostProcess::instance().invert(0, 1.0f);
     frame = readFrame();
     EXPECT_EQ(red(frame, 256, 256), 0); // the white square turned black
@@ -230,7 +235,9 @@ TEST_F(PostProcessGL, SoftGlowAddsAHalo) {
     PostProcess::instance().softGlow(0, 1.0f, 1.0f, 1.0f, 1.0f, GL_ONE);
     const Frame frame = readFrame();
     EXPECT_EQ(red(frame, 256, 256), 255);
-    EXPECT_GT(red(frame, 312, 256), red(plain, 312, 256) + 20);
+    // The 64 x 64 copy's texels are 8 pixels wide: magnified, the square's light reaches
+    // past its edge.
+    EXPECT_GT(red(frame, 321, 256), red(plain, 321, 256) + 20);
     EXPECT_LE(red(frame, 3, 3), 2);
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
@@ -242,8 +249,8 @@ TEST_F(PostProcessGL, BlurSoftensAnEdge) {
     PostProcess::instance().blur(0, 4, 0.1f, 0.1f, 1.0f, 1.0f);
     const Frame frame = readFrame();
     // Just inside the square's right edge it is darker, just outside lighter.
-    EXPECT_LT(red(frame, 302, 256), red(plain, 302, 256) - 20);
-    EXPECT_GT(red(frame, 312, 256), red(plain, 312, 256) + 20);
+    EXPECT_LT(red(frame, 314, 256), red(plain, 314, 256) - 20);
+    EXPECT_GT(red(frame, 324, 256), red(plain, 324, 256) + 20);
     EXPECT_LE(red(frame, 3, 3), 2);
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));

@@ -388,3 +388,65 @@ TEST_F(GUIRouting, TypingJsAndEnterIntoAFieldReloadsNothingMutesNothingMarksNoth
     release('J');
     EXPECT_GE(system.currentTime(), 42000);
 }
+
+// The snapshot: button edges against the previous snapshot, the wheel in notches, the
+// frame's key from the scan list only, Shift with it, the screen height from the window.
+TEST_F(GUIRouting, SnapshotTakesEdgesWheelAndTheScannedKey) {
+    GLWindow& w = DemoSystem::instance().window();
+    auto message = [&](WindowEvent::Type type, int key = 0, int x = 0, int y = 0, int wheel = 0) {
+        WindowEvent e;
+        e.type = type;
+        e.key = key;
+        e.x = x;
+        e.y = y;
+        e.wheelDelta = wheel;
+        w.windowProc(e);
+        updateGUIInput();
+        w.clearKeyEdges();
+    };
+    updateGUIInput();
+    message(WindowEvent::Type::LButtonDown, 0, 30, 40);
+    EXPECT_TRUE(GUIInput::leftPressed());
+    EXPECT_TRUE(GUIInput::leftDown());
+    EXPECT_EQ(GUIInput::mouseX(), 30);
+    EXPECT_EQ(GUIInput::mouseDY(), 40);
+    message(WindowEvent::Type::MouseMove, 0, 35, 41);
+    EXPECT_FALSE(GUIInput::leftPressed());
+    EXPECT_TRUE(GUIInput::leftDown());
+    EXPECT_EQ(GUIInput::mouseDX(), 5);
+    message(WindowEvent::Type::LButtonUp);
+    EXPECT_TRUE(GUIInput::leftReleased());
+    EXPECT_FALSE(GUIInput::leftDown());
+    message(WindowEvent::Type::Wheel, 0, 0, 0, -240);
+    EXPECT_FLOAT_EQ(GUIInput::wheelDelta(), -2.0f);
+    message(WindowEvent::Type::Other);
+    EXPECT_FLOAT_EQ(GUIInput::wheelDelta(), 0.0f);
+
+    const struct {
+        int key;
+        bool typed;
+    } keys[] = {{'A', true},        {'Z', true},         {'0', true},        {'9', true},
+                {vk::Back, true},   {vk::Return, true},  {vk::PageUp, true}, {vk::Down, true},
+                {vk::Insert, true}, {vk::Delete, true},  {vk::Space, true},  {vk::F1, false},
+                {vk::Tab, false},   {vk::Escape, false}, {vk::Shift, false}, {188, false}};
+    for (const auto& k : keys) {
+        message(WindowEvent::Type::KeyDown, k.key);
+        EXPECT_EQ(GUIInput::keyTyped(), k.typed) << k.key;
+        EXPECT_EQ(GUIInput::key(), k.typed ? k.key : 0) << k.key;
+        message(WindowEvent::Type::KeyUp, k.key);
+        EXPECT_FALSE(GUIInput::keyTyped());
+    }
+    message(WindowEvent::Type::KeyDown, vk::Shift);
+    message(WindowEvent::Type::KeyDown, 'Q');
+    EXPECT_TRUE(GUIInput::shift());
+    EXPECT_EQ(GUIInput::key(), 'Q');
+    message(WindowEvent::Type::KeyUp, 'Q');
+    message(WindowEvent::Type::KeyUp, vk::Shift);
+    EXPECT_FALSE(GUIInput::shift());
+    EXPECT_EQ(GUIInput::screenHeight(), w.height());
+    int count = 0;
+    const int* scan = GUIInput::scanKeys(count);
+    EXPECT_EQ(count, 49);
+    EXPECT_EQ(scan[0], 'A');
+    EXPECT_EQ(scan[count - 1], vk::Space); // last in the order: wins when several are flagged
+}
