@@ -88,7 +88,9 @@ void GUIInfoDialog::draw() {
 // --- Text input -------------------------------------------------------------------------
 
 void GUITextInputDialog::createWidgets() {
-    addButton("button_ok", 10, buttonRowY(), "ok", dialogWidth - 20);
+    const int w = dialogWidth / 2 - 20;
+    addButton("button_ok", 10, buttonRowY(), "ok", w);
+    addButton("button_cancel", dialogWidth - w - 10, buttonRowY(), "cancel", w);
     GUITextField* f =
         addTextField("textfield_text", 10, rowHeight(1), dialogWidth - 20, rowHeight(1), "empty");
     f->setEditable(true);
@@ -100,6 +102,7 @@ GUITextField* GUITextInputDialog::field() const {
 
 void GUITextInputDialog::open() {
     done = false;
+    cancelled = false;
     setMessage("replace this text");
     if (GUITextField* f = field()) {
         f->activate();
@@ -113,7 +116,12 @@ void GUITextInputDialog::setMessage(const std::string& s) {
 }
 
 void GUITextInputDialog::onButton(const std::string& name) {
-    if (name == "button_ok") done = true;
+    if (name == "button_ok") {
+        done = true;
+    } else if (name == "button_cancel") {
+        cancelled = true;
+        done = true;
+    }
 }
 
 void GUITextInputDialog::onKey(int key) {

@@ -41,8 +41,9 @@ class GUIInfoDialog : public GUIDialog {
     bool done = false;
 };
 
-// An editable line and "ok"; the result points to a std::string (the entered text).
-// Opening it focuses its field, so typing goes straight into it.
+// An editable line, "ok" and "cancel"; the result points to a std::string (the entered
+// text). "cancel" finishes it too, with `cancelled` set: the requester then leaves
+// everything as it was. Opening it focuses its field, so typing goes straight into it.
 class GUITextInputDialog : public GUIDialog {
   public:
     void draw() override;
@@ -58,6 +59,7 @@ class GUITextInputDialog : public GUIDialog {
 
     std::string text;
     bool done = false;
+    bool cancelled = false;
 
   private:
     GUITextField* field() const;

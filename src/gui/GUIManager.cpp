@@ -6,6 +6,7 @@
 #include "gui/GUIDraw.h"
 #include "gui/GUIInput.h"
 #include "gui/GUIWindows.h"
+#include "gui/SplineEditorWindow.h"
 #include "platform/KeyCodes.h"
 #include "resources/Font.h"
 #include "resources/FontManager.h"
@@ -77,7 +78,7 @@ void GUIManager::build() {
     auto timeline = std::make_unique<TimelineWindow>();
     timeline->setDemo(guiDemo);
     timelineWindow_ = static_cast<TimelineWindow*>(addWindow(std::move(timeline), 0, 300, W, 250, {1}));
-    // View 2 holds the spline editor window, placed at (0, 100, W, 550), once it exists.
+    addWindow(std::make_unique<SplineEditorWindow>(), 0, 100, W, 550, {2});
     generalInfoWindow_ = static_cast<GeneralInfoWindow*>(
         addWindow(std::make_unique<GeneralInfoWindow>(), 20, 35, 140, 72, {1, 3}));
     renderStatisticsWindow_ = static_cast<RenderStatisticsWindow*>(

@@ -5,7 +5,7 @@
 //
 // The frame loop reaches it only through the core's DeveloperOverlay interface, which
 // initGUI registers. View 1: timeline, general info, render statistics, help. View 2: the
-// spline editor (empty until that window exists). View 3: general info, render
+// spline editor. View 3: general info, render
 // statistics, help.
 //
 // A new window joins in build(): addWindow (std::make_unique<W> (), x, y, width, height,

@@ -230,7 +230,7 @@ TEST_F(GUIRouting, ControlWithDigitsSwitchesViewsByHeldState) {
             release(k);
     }
     EXPECT_EQ(manager->viewWindows(1).size(), 5u); // timeline, general info, statistics, help, probe
-    EXPECT_TRUE(manager->viewWindows(2).empty());
+    EXPECT_EQ(manager->viewWindows(2).size(), 1u); // the spline editor
     EXPECT_EQ(manager->viewWindows(3).size(), 3u);
 }
 

@@ -1,0 +1,98 @@
+#pragma once
+// The spline editor: view 2 of the developer GUI. Draws one spline as a curve over demo
+// time and edits it with the mouse: add points, pick and drag them, split them, shift
+// the whole spline, scroll and zoom the time axis. It edits the spline "testispline",
+// which the frame loop evaluates every frame while the spline preview is on, so the
+// glow follows the curve as it is edited.
+//
+// Screen mapping: time 0 lies at screen x scrollOffset, timeZoom milliseconds per pixel;
+// value 0 lies on the window's top edge and 1 on its bottom edge.
+
+#include "gui/GUIComponent.h"
+#include "math/Spline.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace demogui {
+
+class SplineEditorWindow : public GUIWindow {
+  public:
+    // The edit modes, the values of "radiobutton_editmode".
+    enum EditMode { AddPoints = 1, EditPoints = 2, EditTimeline = 3 };
+
+    SplineEditorWindow();
+    ~SplineEditorWindow() override;
+
+    void createWidgets() override;
+    bool handleInput() override;
+    void draw() override;
+    void onLeftPress() override;
+    void onLeftHeld() override;
+    void onRightHeld() override;
+    void onWheel() override;
+    void onKey(int key) override;
+    void onButton(const std::string& name) override;
+    void onDialogResult(const std::string& tag, const void* result) override;
+
+    // Coordinate maps, truncated toward zero; x is a screen x, y one inside the window's
+    // rows. Far times and values give far (but finite) coordinates.
+    int64_t timeToX(int64_t time) const;
+    int64_t xToTime(int64_t x) const;
+    int64_t valueToY(float value) const;
+    float yToValue(int64_t py) const;
+
+    // Selects the nearest point closer than 30 pixels to (x, y) (the lower index among
+    // equals); false, with the selection unchanged, when there is none.
+    bool pickPoint(int64_t x, int64_t y);
+    // Removes the selected point (with its split partner); with `reselect` the nearest
+    // remaining point within 30 pixels of where it was becomes selected.
+    void deletePoint(bool reselect);
+    void splitSelected();
+    void unsplitSelected();
+    void goToSplineStart();
+    void goToSplineEnd();
+    // Logs the message and shows it on the action line.
+    void showAction(const std::string& message);
+    // Logs "GUI error: " and the message; shows the bare message on the action line.
+    void showError(const std::string& message);
+
+    // Saves under the spline's current name through the spline manager; a name that
+    // cannot be a file name, or a failed write, is reported in the info dialog.
+    bool saveSpline();
+    // Reads the file of the spline's current name in place of its points; the spline is
+    // unchanged when the file cannot be read.
+    bool reloadSpline();
+    void deleteAllPoints();
+
+    // Marker times (multiples of 4000 ms) from the first one at or before the left
+    // screen edge; the series ends before `xToTime` (screen width).
+    int64_t firstMarkerTime() const;
+
+    democore::Spline* spline() const { return spline_; }
+    int selectedPoint() const { return selectedPoint_; }
+    void setSelectedPoint(int index) { selectedPoint_ = index; }
+    int64_t scrollOffset() const { return scrollOffset_; }
+    void setScrollOffset(int64_t offset) { scrollOffset_ = offset; }
+    float timeZoom() const { return timeZoom_; }
+    int editMode() const { return editMode_; }
+
+  private:
+    // The index `index` has after its time is set to `time` (the points' stable order).
+    int indexAfterMove(int index, int32_t time) const;
+    // A key this window acts on is down in the GL window this frame (before the GUI's
+    // snapshot has it): taken, so it never acts as a developer key as well.
+    bool takesLiveKey() const;
+    bool anyFieldEditing() const;
+    void reportFailure(const std::string& message);
+    void setWidgetsFromSpline();
+
+    int selectedPoint_ = -1;
+    int64_t scrollOffset_ = 0;
+    float timeZoom_ = 8.0f;
+    int editMode_ = AddPoints;
+    democore::Spline* spline_ = nullptr; // kept for the life of the program
+};
+
+} // namespace demogui

@@ -1,0 +1,111 @@
+# Helpers of the spline editor's end-to-end tests, sourced after lib.sh: the demo window,
+# keys and mouse clicks held half a second at window coordinates, the editor's buttons and
+# the dialog's place, and waits on the log.
+
+GRAB="$(dirname "$ORVI")/grab_screen"
+[ -x "$GRAB" ] || fail "grab_screen not built next to orvi"
+
+WIN=""
+# find_demo_window: WIN and the window's X, Y, WIDTH, HEIGHT; the dialog's top-left corner
+# (200 × 100, centred) and the editor's button column.
+find_demo_window() {
+  WIN="$(timeout 30 xdotool search --sync --onlyvisible --name '^time = ' 2>/dev/null | head -n 1)"
+  [ -n "$WIN" ] || fail "no demo window"
+  timeout 10 xdotool windowfocus --sync "$WIN" >/dev/null 2>&1 || echo "note: focus not confirmed" >&2
+  eval "$(timeout 10 xdotool getwindowgeometry --shell "$WIN" 2>/dev/null | head -n 5)"
+  [ -n "${WIDTH:-}" ] || fail "no window geometry"
+  DIALOG_X=$(( (WIDTH - 200) / 2 ))
+  DIALOG_Y=$(( (HEIGHT - 100) / 2 ))
+  BUTTON_X=60
+}
+
+# The editor sits at (0, 100); rows of 15 pixels; button N of its left column.
+button_y() { echo $(( 100 + $1 * 15 + 10 + 7 )); }
+
+hold_keys() { # KEY... : all down, half a second, all up in reverse
+  local k
+  for k in "$@"; do timeout 10 xdotool keydown --window "$WIN" "$k" >/dev/null 2>&1; done
+  sleep 0.5
+  for k in $(printf '%s\n' "$@" | tac); do timeout 10 xdotool keyup --window "$WIN" "$k" >/dev/null 2>&1; done
+}
+
+# click X Y [BUTTON]: the mouse to window coordinates, pressed for half a second.
+click() {
+  timeout 10 xdotool mousemove --window "$WIN" "$1" "$2" >/dev/null 2>&1
+  sleep 0.3
+  timeout 10 xdotool mousedown "${3:-1}" >/dev/null 2>&1
+  sleep 0.5
+  timeout 10 xdotool mouseup "${3:-1}" >/dev/null 2>&1
+  sleep 0.3
+}
+
+# drag X1 Y1 X2 Y2: left button down at the first point, moved to the second, released.
+drag() {
+  timeout 10 xdotool mousemove --window "$WIN" "$1" "$2" >/dev/null 2>&1
+  sleep 0.3
+  timeout 10 xdotool mousedown 1 >/dev/null 2>&1
+  sleep 0.5
+  timeout 10 xdotool mousemove --window "$WIN" "$3" "$4" >/dev/null 2>&1
+  sleep 0.7
+  timeout 10 xdotool mouseup 1 >/dev/null 2>&1
+  sleep 0.3
+}
+
+# wait_log LINE COUNT SECONDS: until the log has the line at least COUNT times.
+wait_log() {
+  local i n
+  for i in $(seq $(( $3 * 10 ))); do
+    n="$(log_messages | grep -cxF -- "$1")"
+    [ "$n" -ge "$2" ] && return 0
+    sleep 0.1
+  done
+  echo "note: '$1' seen $n times" >&2
+  return 1
+}
+
+field() { printf '%s\n' "$1" | awk -v k="$2" '{for (i = 1; i < NF; i++) if ($i == k) print $(i + 1)}'; }
+count_near() { field "$("$GRAB" --region $(( X + $1 )) $(( Y + $2 )) "$3" "$4" --near "$5" "$6" "$7" "$8")" near; }
+# The editor's background (white at alpha 0.9) in its empty middle.
+editor_light() { count_near $(( WIDTH / 2 )) 300 200 80 242 242 242 16; }
+info_light() { count_near 24 60 130 40 242 242 242 16; }
+clock() { timeout 5 xdotool search --onlyvisible --name '^time = ' getwindowname 2>/dev/null | sed -n 's/^time = \([0-9]*\).*/\1/p' | head -n 1; }
+
+# wait_for CHECK MIN SECONDS: polls until CHECK's count is at least MIN.
+wait_for() {
+  local i n
+  for i in $(seq $(( $3 * 4 ))); do
+    n="$($1)"
+    [ "${n:-0}" -ge "$2" ] && return 0
+    sleep 0.25
+  done
+  return 1
+}
+
+# pause_demo: Space until the caption's clock stands still.
+pause_demo() {
+  local attempt a b
+  for attempt in 1 2 3; do
+    hold_keys space
+    for _ in $(seq 10); do
+      a="$(clock)"; sleep 1; b="$(clock)"
+      [ -n "$a" ] && [ "$a" = "$b" ] && return 0
+    done
+  done
+  fail "Space did not pause the demo"
+}
+
+# show_editor: Tab shows the overlay (sent again while it has not appeared), Ctrl+2 the editor.
+show_editor() {
+  local attempt
+  timeout 10 xdotool mousemove --window "$WIN" 700 700 >/dev/null 2>&1
+  for attempt in 1 2 3; do
+    hold_keys Tab
+    wait_for info_light 2000 30 && break
+  done
+  wait_for info_light 2000 1 || fail "Tab did not show the overlay"
+  for attempt in 1 2 3; do
+    hold_keys ctrl 2
+    wait_for editor_light 12000 20 && return 0
+  done
+  fail "Ctrl+2 did not show the spline editor"
+}

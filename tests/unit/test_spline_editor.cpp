@@ -1,0 +1,640 @@
+// The spline editor window without GL: its widgets, coordinate maps, picking, the mouse
+// and key actions, saving and reloading. The snapshot is set by hand; the editor sits at
+// (0, 100, 1024, 550) on a 1024 × 768 screen, as the manager places it.
+
+#include "DemoFixture.h"
+#include "GUITestSupport.h"
+#include "core/FrameLoop.h"
+#include "gui/GUIDialogs.h"
+#include "gui/SplineEditorWindow.h"
+#include "math/SplineManager.h"
+#include "platform/KeyCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+using namespace democore;
+using namespace demogui;
+using namespace testsupport;
+
+namespace {
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+WindowEvent keyEvent(WindowEvent::Type type, int key) {
+    WindowEvent e;
+    e.type = type;
+    e.key = key;
+    return e;
+}
+
+class SplineEditor : public DemoFixture {
+  protected:
+    void SetUp() override {
+        DemoFixture::SetUp();
+        setGUIFont(&guiTestFont());
+        splineDir = scratchDir("splines");
+        std::filesystem::remove_all(splineDir);
+        SplineManager::instance().setDirectory(splineDir + "/data/splines/");
+        rebuild();
+    }
+    void TearDown() override {
+        GUIManager::resetForTests();
+        SplineManager::instance().setDirectory("data/splines/");
+        setGUIFont(nullptr);
+        DemoFixture::TearDown();
+    }
+    // `fresh`: the editor takes over an empty "testispline" (not the previous editor's).
+    void rebuild(bool fresh = true) {
+        GUIManager::resetForTests();
+        if (fresh) {
+            static Spline blank;
+            blank = Spline();
+            blank.setName("testispline");
+            blank.setStiffness(0.5f); // the sliders as the editor makes them
+            SplineManager::instance().addSpline(&blank);
+        }
+        GUIInputState& in = GUIInput::state();
+        in = GUIInputState{};
+        in.screenWidth = 1024;
+        in.screenHeight = 768;
+        manager = &GUIManager::instance();
+        manager->setCurrentView(2);
+        ASSERT_EQ(manager->viewWindows(2).size(), 1u);
+        editor = dynamic_cast<SplineEditorWindow*>(manager->viewWindows(2)[0]);
+        ASSERT_NE(editor, nullptr);
+        spline = editor->spline();
+        frameAt(700, 400); // the first frame reads the widgets
+    }
+    // One frame of the editor with the mouse at (x, y) and nothing else.
+    GUIInputState& frameAt(int x, int y) {
+        GUIInputState& in = mouseAt(x, y);
+        manager->handleInput();
+        return in;
+    }
+    void setMode(int mode) {
+        editor->find<GUIRadioButton>("radiobutton_editmode")->setSelected(mode - 1);
+        frameAt(700, 400);
+    }
+    // A left press (and held) at (x, y) in window space, routed by the manager.
+    void leftPress(int x, int y) {
+        GUIInputState& in = mouseAt(x, y);
+        in.leftPressed = in.leftDown = true;
+        manager->handleInput();
+    }
+    void dragTo(int fromX, int fromY, int toX, int toY, bool right = false) {
+        GUIInputState& in = mouseAt(toX, toY);
+        in.prevMouseX = static_cast<float>(fromX);
+        in.prevMouseY = static_cast<float>(fromY);
+        (right ? in.rightDown : in.leftDown) = true;
+        manager->handleInput();
+    }
+    void typeKey(int key, int x = 700, int y = 400) {
+        GUIInputState& in = mouseAt(x, y);
+        in.keyTyped = true;
+        in.key = key;
+        manager->handleInput();
+    }
+    void clickButton(const std::string& name) {
+        GUIWidget* b = editor->findWidget(name);
+        ASSERT_NE(b, nullptr) << name;
+        mouseAt(b->x + 2, b->y + 2).leftReleased = true;
+        manager->handleInput();
+    }
+    // Answers the open text-input dialog with `text` through "ok" or "cancel".
+    void answerDialog(const std::string& text, bool ok = true) {
+        GUITextInputDialog* dialog = manager->textInputDialog();
+        ASSERT_EQ(manager->activeDialog(), dialog);
+        dialog->find<GUITextField>("textfield_text")->setText(text);
+        GUIWidget* b = dialog->findWidget(ok ? "button_ok" : "button_cancel");
+        ASSERT_NE(b, nullptr);
+        mouseAt(b->x + 2, b->y + 2).leftReleased = true;
+        manager->handleInput();
+    }
+    bool enabled(const std::string& name) const { return editor->findWidget(name)->enabled(); }
+    std::string fileOf(const std::string& name) const { return splineDir + "/data/splines/" + name + ".txt"; }
+    void press(int key) { DemoSystem::instance().window().windowProc(keyEvent(WindowEvent::Type::KeyDown, key)); }
+    void release(int key) { DemoSystem::instance().window().windowProc(keyEvent(WindowEvent::Type::KeyUp, key)); }
+
+    std::string splineDir;
+    GUIManager* manager = nullptr;
+    SplineEditorWindow* editor = nullptr;
+    Spline* spline = nullptr;
+};
+
+TEST_F(SplineEditor, WidgetTable) {
+    const int R = rowHeight(1);
+    const int W = 1024;
+    const int H = 550;
+    const struct {
+        const char* name;
+        int x, y;
+    } table[] = {
+        {"radiobutton_splinetype", W - 150, 10},  {"slider_stiffness", W - 150, 8 * R + 10},
+        {"slider_tension", W - 150, 10 * R + 10}, {"slider_bias", W - 150, 11 * R + 10},
+        {"radiobutton_editmode", 10, 10},         {"checkbox_showcontrolpoints", 10, 5 * R + 10},
+        {"checkbox_showruler", 10, 6 * R + 10},   {"checkbox_showtimemarkers", 10, 7 * R + 10},
+        {"checkbox_clamptounity", 10, 9 * R + 10}, {"slider_valuezoom", 10, 10 * R + 10},
+        {"slider_timezoom", 10, 11 * R + 10},     {"button_deletecontrolpoint", 10, 13 * R + 10},
+        {"button_setcontrolpoint", 10, 14 * R + 10}, {"button_splitpoint", 10, 15 * R + 10},
+        {"button_unsplitpoint", 10, 16 * R + 10}, {"button_gotosplinestart", 10, 18 * R + 10},
+        {"button_gotosplineend", 10, 19 * R + 10}, {"button_movetoeffect", 10, 20 * R + 10},
+        {"button_teststuff", 10, 21 * R + 10},    {"button_newspline", 10, 23 * R + 10},
+        {"button_savespline", 10, 24 * R + 10},   {"button_savesplineas", 10, 25 * R + 10},
+        {"button_loadspline", 10, 26 * R + 10},   {"button_deletespline", 10, 27 * R + 10},
+        {"textfield_splinename", W / 2, 20},      {"splineinfotextfield", 10, H - 40},
+        {"actioninfotextfield", 10, H - 40 + R},  {"debugtextfield", 10, H + 10},
+        {"listbox_test", 300, 50},
+    };
+    ASSERT_EQ(editor->allWidgets().size(), std::size(table));
+    for (size_t i = 0; i < std::size(table); ++i) {
+        const GUIWidget* w = editor->allWidgets()[i].get();
+        EXPECT_EQ(w->name, table[i].name) << i;
+        EXPECT_EQ(w->x, table[i].x) << table[i].name;
+        EXPECT_EQ(w->y, 100 + table[i].y) << table[i].name;
+    }
+    EXPECT_EQ(editor->find<GUIButton>("button_loadspline")->label(), "reload spline");
+    EXPECT_EQ(editor->find<GUIButton>("button_deletecontrolpoint")->width, 115);
+    auto* types = editor->find<GUIRadioButton>("radiobutton_splinetype");
+    EXPECT_EQ(types->title(), "spline type");
+    EXPECT_EQ(types->items().size(), 6u);
+    EXPECT_EQ(types->items()[5], (std::pair<std::string, int>("Hermite", 5)));
+    EXPECT_EQ(types->selectedValue(), 1);
+    auto* list = editor->find<GUIListBox>("listbox_test");
+    EXPECT_EQ(list->items().front().first, "A test");
+    EXPECT_EQ(list->items().back(), (std::pair<std::string, int>("O test", 14)));
+    EXPECT_EQ(editor->find<GUISlider>("slider_valuezoom")->getValue(), 1.0f);
+    EXPECT_EQ(editor->find<GUISlider>("slider_stiffness")->getValue(), 0.5f);
+    EXPECT_EQ(editor->find<GUITextField>("textfield_splinename")->getText(), "testispline");
+    EXPECT_EQ(SplineManager::instance().splines().at("testispline"), spline);
+    EXPECT_EQ(editor->timeZoom(), 8.0f);
+    EXPECT_EQ(editor->editMode(), SplineEditorWindow::AddPoints);
+}
+
+TEST_F(SplineEditor, CoordinateMaps) {
+    const struct {
+        int64_t offset;
+        int64_t time, x;   // timeToX (time) == x
+        int64_t x2, time2; // xToTime (x2) == time2
+    } cases[] = {
+        {0, 640, 80, 80, 640},
+        {0, -12, -1, -3, -24},    // toward zero
+        {50, 4, 50, 49, -8},      // 0.5 + 50 truncates to 50
+        {-100, 800, 0, 0, 800},
+        {1000, -7999, 0, 1, -7992},
+        {1000, -7992, 1, -1, -8008},
+    };
+    for (const auto& c : cases) {
+        editor->setScrollOffset(c.offset);
+        EXPECT_EQ(editor->timeToX(c.time), c.x) << c.offset << " " << c.time;
+        EXPECT_EQ(editor->xToTime(c.x2), c.time2) << c.offset << " " << c.x2;
+    }
+    EXPECT_EQ(editor->valueToY(0.0f), 100);
+    EXPECT_EQ(editor->valueToY(1.0f), 650);
+    EXPECT_EQ(editor->valueToY(0.5f), 375);
+    EXPECT_EQ(editor->valueToY(-0.001f), 99);
+    EXPECT_FLOAT_EQ(editor->yToValue(375), 0.5f);
+    EXPECT_FLOAT_EQ(editor->yToValue(100), 0.0f);
+    EXPECT_FLOAT_EQ(editor->yToValue(45), -0.1f);
+    // Far times and values map to far but ordered coordinates.
+    editor->setScrollOffset(0);
+    EXPECT_GT(editor->timeToX(std::numeric_limits<int32_t>::max()), 200000000);
+    EXPECT_LT(editor->valueToY(-1e30f), -1000000);
+}
+
+TEST_F(SplineEditor, ClickAddsAPointUnderTheMouse) {
+    leftPress(80, 375);
+    ASSERT_EQ(spline->pointCount(), 1);
+    EXPECT_EQ(spline->getPoint(0).time, 640);
+    EXPECT_FLOAT_EQ(spline->getPoint(0).value, 0.5f);
+    EXPECT_EQ(log.count("added point time 640 value 0.5"), 1);
+    EXPECT_EQ(editor->find<GUITextField>("actioninfotextfield")->getText(), "added point time 640 value 0.5");
+
+    editor->setScrollOffset(100);
+    leftPress(50, 560);
+    EXPECT_EQ(spline->pointCount(), 1);
+    EXPECT_EQ(log.count("GUI error: cannot place points with negative time"), 1);
+    EXPECT_EQ(editor->find<GUITextField>("actioninfotextfield")->getText(),
+              "cannot place points with negative time");
+    // A click on a widget adds nothing.
+    GUIWidget* b = editor->findWidget("button_teststuff");
+    leftPress(b->x + 2, b->y + 2);
+    EXPECT_EQ(spline->pointCount(), 1);
+}
+
+TEST_F(SplineEditor, PickingRadiusTiesAndFarPoints) {
+    // (640, 0.5) is at (80, 375); (800, 0.5) at (100, 375).
+    spline->addPoint(640, 0.5f);
+    spline->addPoint(800, 0.5f);
+    const struct {
+        int x, y;
+        bool picked;
+        int selected;
+    } cases[] = {
+        {80, 375, true, 0},  {80, 404, true, 0},   {80, 405, false, -1}, {80 - 29, 375, true, 0},
+        {50, 375, false, -1}, {90, 375, true, 0},  {91, 375, true, 1},   {100, 346, true, 1},
+        {80 + 21, 375 + 21, true, 1}, {100 + 22, 375 + 21, false, -1},
+    };
+    for (const auto& c : cases) {
+        editor->setSelectedPoint(-1);
+        EXPECT_EQ(editor->pickPoint(c.x, c.y), c.picked) << c.x << "," << c.y;
+        EXPECT_EQ(editor->selectedPoint(), c.selected) << c.x << "," << c.y;
+    }
+    // A miss keeps the selection.
+    editor->setSelectedPoint(1);
+    EXPECT_FALSE(editor->pickPoint(500, 500));
+    EXPECT_EQ(editor->selectedPoint(), 1);
+
+    // 65536 pixels away: the square is 2^32, which wraps to 0 in 32 bits.
+    while (spline->pointCount() > 0)
+        spline->removePoint(0);
+    spline->addPoint(65536 * 8, 0.5f);
+    spline->addPoint(46341 * 8, 0.5f);
+    editor->setSelectedPoint(-1);
+    EXPECT_FALSE(editor->pickPoint(0, 375));
+    EXPECT_EQ(editor->selectedPoint(), -1);
+}
+
+TEST_F(SplineEditor, EnableRules) {
+    const struct {
+        int type;
+        bool stiffness, tension, bias;
+    } types[] = {{0, false, false, false}, {1, false, false, false}, {2, false, false, false},
+                 {3, false, false, false}, {4, true, false, false},  {5, false, true, true}};
+    for (const auto& c : types) {
+        editor->find<GUIRadioButton>("radiobutton_splinetype")->setSelected(c.type);
+        frameAt(700, 400);
+        EXPECT_EQ(spline->getType(), static_cast<uint32_t>(c.type));
+        EXPECT_EQ(enabled("slider_stiffness"), c.stiffness) << c.type;
+        EXPECT_EQ(enabled("slider_tension"), c.tension) << c.type;
+        EXPECT_EQ(enabled("slider_bias"), c.bias) << c.type;
+    }
+    EXPECT_FALSE(enabled("button_setcontrolpoint"));
+    EXPECT_FALSE(enabled("button_savespline"));
+    EXPECT_FALSE(enabled("button_savesplineas"));
+    EXPECT_FALSE(enabled("button_deletespline"));
+    EXPECT_FALSE(enabled("button_deletecontrolpoint"));
+    spline->addPoint(640, 0.5f);
+    spline->addPoint(1600, 0.2f);
+    frameAt(700, 400);
+    EXPECT_TRUE(enabled("button_savespline"));
+    EXPECT_TRUE(enabled("button_savesplineas"));
+    EXPECT_TRUE(enabled("button_deletespline"));
+    EXPECT_FALSE(enabled("button_deletecontrolpoint"));
+
+    setMode(SplineEditorWindow::EditPoints);
+    leftPress(200, 210); // (1600, 0.2)
+    EXPECT_EQ(editor->selectedPoint(), 1);
+    frameAt(700, 400);
+    EXPECT_TRUE(enabled("button_deletecontrolpoint"));
+    EXPECT_TRUE(enabled("button_splitpoint"));
+    EXPECT_FALSE(enabled("button_unsplitpoint"));
+    clickButton("button_splitpoint");
+    frameAt(700, 400);
+    ASSERT_EQ(spline->pointCount(), 3);
+    EXPECT_TRUE(spline->getPoint(editor->selectedPoint()).split);
+    EXPECT_FALSE(enabled("button_splitpoint"));
+    EXPECT_TRUE(enabled("button_unsplitpoint"));
+    clickButton("button_unsplitpoint");
+    frameAt(700, 400);
+    EXPECT_EQ(spline->pointCount(), 2);
+    EXPECT_TRUE(enabled("button_splitpoint"));
+
+    // Leaving "edit points" clears the selection; the 'A' key cycles the modes.
+    typeKey('A');
+    frameAt(700, 400);
+    EXPECT_EQ(editor->editMode(), SplineEditorWindow::EditTimeline);
+    EXPECT_EQ(editor->selectedPoint(), -1);
+    EXPECT_FALSE(enabled("button_deletecontrolpoint"));
+    typeKey('A');
+    frameAt(700, 400);
+    EXPECT_EQ(editor->editMode(), SplineEditorWindow::AddPoints);
+
+    // Clamp to unity.
+    spline->setPointValue(0, 5.0f);
+    editor->find<GUICheckbox>("checkbox_clamptounity")->setChecked(false);
+    frameAt(700, 400);
+    EXPECT_FLOAT_EQ(spline->evaluate(640), 5.0f);
+    editor->find<GUICheckbox>("checkbox_clamptounity")->setChecked(true);
+    frameAt(700, 400);
+    EXPECT_FLOAT_EQ(spline->evaluate(640), 1.0f);
+}
+
+TEST_F(SplineEditor, DragScrollZoomAndShift) {
+    spline->addPoint(1000, 0.2f);
+    spline->addPoint(2000, 0.5f);
+
+    dragTo(600, 400, 610, 400, true);
+    EXPECT_EQ(editor->scrollOffset(), 50);
+    editor->setScrollOffset(0);
+
+    GUIInputState& in = mouseAt(700, 400);
+    in.wheel = 240.0f;
+    manager->handleInput();
+    EXPECT_EQ(editor->timeZoom(), 11.0f);
+    EXPECT_EQ(editor->find<GUITextField>("debugtextfield")->getText(), "starttime = 2");
+    in = mouseAt(700, 400);
+    in.wheel = 120.0f * 100;
+    manager->handleInput();
+    EXPECT_EQ(editor->timeZoom(), 100.0f);
+    clickButton("button_gotosplineend");
+    EXPECT_EQ(editor->scrollOffset(), 30); // (5000 - 2000) / 100
+    frameAt(700, 400);
+    EXPECT_EQ(editor->timeZoom(), 8.0f);
+    clickButton("button_gotosplinestart");
+    EXPECT_EQ(editor->scrollOffset(), -125);
+    editor->setScrollOffset(0);
+
+    setMode(SplineEditorWindow::EditTimeline);
+    dragTo(604, 400, 600, 400);
+    EXPECT_EQ(spline->getPoint(0).time, 900);
+    EXPECT_EQ(spline->getPoint(1).time, 1900);
+    dragTo(700, 400, 600, 400);
+    EXPECT_EQ(spline->getPoint(0).time, 0);
+    EXPECT_EQ(spline->getPoint(1).time, 1000);
+}
+
+// Dragging a point past its neighbour keeps the selection on the dragged point.
+TEST_F(SplineEditor, DraggedPointKeepsTheSelectionPastItsNeighbours) {
+    spline->addPoint(800, 0.2f);  // (100, 210)
+    spline->addPoint(1600, 0.5f); // (200, 375)
+    spline->addPoint(2400, 0.8f); // (300, 540)
+    setMode(SplineEditorWindow::EditPoints);
+    leftPress(100, 210);
+    ASSERT_EQ(editor->selectedPoint(), 0);
+    dragTo(100, 210, 250, 155); // time 2000, value 0.1
+    EXPECT_EQ(editor->selectedPoint(), 1);
+    EXPECT_EQ(spline->getPoint(1).time, 2000);
+    EXPECT_FLOAT_EQ(spline->getPoint(1).value, 0.1f);
+    EXPECT_FLOAT_EQ(spline->getPoint(0).value, 0.5f); // the neighbour is untouched
+    dragTo(250, 155, 400, 485);
+    EXPECT_EQ(editor->selectedPoint(), 2);
+    EXPECT_EQ(spline->getPoint(2).time, 3200);
+    EXPECT_FLOAT_EQ(spline->getPoint(2).value, 0.7f);
+    EXPECT_FLOAT_EQ(spline->getPoint(1).value, 0.8f);
+    editor->setScrollOffset(100);
+    dragTo(400, 485, 50, 560); // never below time 0
+    EXPECT_EQ(editor->selectedPoint(), 0);
+    EXPECT_EQ(spline->getPoint(0).time, 0);
+    EXPECT_EQ(spline->getPoint(1).time, 1600);
+}
+
+// Delete is the GUI's key: once per press, only in "edit points", never while a text
+// field is being edited; the selection never points past the list afterwards.
+TEST_F(SplineEditor, DeleteKeyAndSelectionAfterDeletes) {
+    spline->addPoint(800, 0.2f);
+    spline->addPoint(1600, 0.5f);
+    spline->addPoint(4000, 0.5f); // (500, 375), far from the others
+    setMode(SplineEditorWindow::EditPoints);
+    leftPress(500, 375);
+    ASSERT_EQ(editor->selectedPoint(), 2);
+
+    // A field being edited has the key.
+    GUITextField* name = editor->find<GUITextField>("textfield_splinename");
+    name->activate();
+    editor->setFocused(name);
+    typeKey(vk::Delete);
+    EXPECT_EQ(spline->pointCount(), 3);
+    name->setEditing(false);
+    frameAt(700, 400);
+
+    typeKey(vk::Delete, 900, 700); // the mouse anywhere
+    EXPECT_EQ(spline->pointCount(), 2);
+    EXPECT_EQ(editor->selectedPoint(), -1); // nothing near, and index 2 is gone
+    frameAt(700, 400);                      // the key held: no second delete
+    EXPECT_EQ(spline->pointCount(), 2);
+
+    // Reselects the nearest point within 30 pixels.
+    spline->addPoint(1680, 0.5f); // (210, 375)
+    leftPress(210, 375);
+    ASSERT_EQ(editor->selectedPoint(), 2);
+    clickButton("button_deletecontrolpoint");
+    EXPECT_EQ(editor->selectedPoint(), 1);
+    EXPECT_EQ(spline->pointCount(), 2);
+
+    // The last point: empty spline, no selection.
+    editor->deletePoint(true);
+    editor->setSelectedPoint(0);
+    editor->deletePoint(true);
+    EXPECT_EQ(spline->pointCount(), 0);
+    EXPECT_EQ(editor->selectedPoint(), -1);
+    editor->deletePoint(true); // nothing selected: nothing happens
+    EXPECT_EQ(spline->pointCount(), 0);
+}
+
+TEST_F(SplineEditor, TimeMarkersStartAtTheFirstVisibleMarker) {
+    const struct {
+        int64_t offset;
+        float zoom;
+        int64_t first;
+    } cases[] = {{0, 8, 0}, {100000, 8, -800000}, {-1000, 8, 8000}, {-1001, 8, 8000}, {3, 100, -4000}};
+    for (const auto& c : cases) {
+        editor->find<GUISlider>("slider_timezoom")->setValue(c.zoom);
+        frameAt(700, 400);
+        editor->setScrollOffset(c.offset);
+        EXPECT_EQ(editor->firstMarkerTime(), c.first) << c.offset;
+        EXPECT_LE(editor->timeToX(c.first), 0);
+        EXPECT_GT(editor->timeToX(c.first + 4000), 0);
+    }
+}
+
+TEST_F(SplineEditor, NewSplineSaveAndReloadTwice) {
+    spline->addPoint(100, 0.9f);
+    clickButton("button_newspline");
+    ASSERT_EQ(manager->activeDialog(), manager->textInputDialog());
+    EXPECT_EQ(manager->textInputDialog()->text, "splinename");
+    // "cancel" leaves the points and the name.
+    answerDialog("abandoned", false);
+    EXPECT_EQ(manager->activeDialog(), nullptr);
+    EXPECT_EQ(spline->pointCount(), 1);
+    EXPECT_EQ(editor->find<GUITextField>("textfield_splinename")->getText(), "testispline");
+
+    clickButton("button_newspline");
+    answerDialog("wave");
+    EXPECT_EQ(spline->pointCount(), 0);
+    EXPECT_EQ(spline->getName(), "wave");
+    EXPECT_EQ(editor->find<GUITextField>("textfield_splinename")->getText(), "wave");
+    EXPECT_EQ(SplineManager::instance().splines().at("testispline"), spline);
+
+    leftPress(80, 375);
+    leftPress(160, 155);
+    frameAt(700, 400);
+    ASSERT_FALSE(std::filesystem::exists(splineDir + "/data"));
+    clickButton("button_savespline"); // creates data/splines/
+    const std::string file = fileOf("wave");
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(log.count("saved spline wave to " + SplineManager::instance().path("wave")), 1);
+    const std::string saved = readFile(file);
+    EXPECT_NE(saved.find("controlpoint 0 = 640 0.5 false -1"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("controlpoint 1 = 1280 0.1 false -1"), std::string::npos) << saved;
+
+    clickButton("button_loadspline");
+    clickButton("button_loadspline");
+    EXPECT_EQ(spline->pointCount(), 2);
+    clickButton("button_savespline");
+    EXPECT_EQ(readFile(file), saved);
+
+    // Reload sets the type and parameter widgets from the file.
+    writeFile(file, "name = wave\npoints = 1\ntype = 5\nstiffness = 0\ntension = 0.25\nbias = -2\n"
+                    "controlpoint 0 = 10 0.3 false -1\n");
+    clickButton("button_loadspline");
+    frameAt(700, 400);
+    EXPECT_EQ(spline->pointCount(), 1);
+    EXPECT_EQ(spline->getType(), 5u);
+    EXPECT_EQ(editor->find<GUISlider>("slider_tension")->getValue(), 0.25f);
+    EXPECT_EQ(editor->find<GUISlider>("slider_bias")->getValue(), -2.0f);
+    EXPECT_TRUE(enabled("slider_bias"));
+
+    // A missing file leaves the points, with the error dialog.
+    editor->find<GUITextField>("textfield_splinename")->setText("missing");
+    frameAt(700, 400);
+    clickButton("button_loadspline");
+    EXPECT_EQ(spline->pointCount(), 1);
+    EXPECT_EQ(manager->activeDialog(), manager->infoDialog());
+    EXPECT_EQ(log.count("GUI error: cannot reload spline missing from " + SplineManager::instance().path("missing")),
+              1);
+}
+
+TEST_F(SplineEditor, RefusedNamesWriteNothing) {
+    spline->addPoint(640, 0.5f);
+    frameAt(700, 400);
+    const std::string outside = splineDir + "/data/evil.txt";
+    for (const std::string bad : {"../evil", "", "a/b", ".."}) {
+        log.clear();
+        editor->find<GUITextField>("textfield_splinename")->setText(bad);
+        frameAt(700, 400);
+        clickButton("button_savespline");
+        EXPECT_EQ(manager->activeDialog(), manager->infoDialog()) << bad;
+        EXPECT_EQ(log.count("GUI error: cannot save spline: \"" + bad + "\" cannot be a file name"), 1) << bad;
+        GUIWidget* ok = manager->infoDialog()->findWidget("button_ok");
+        mouseAt(ok->x + 2, ok->y + 2).leftReleased = true;
+        manager->handleInput();
+    }
+    // New spline with a refused name keeps the points and the name.
+    editor->find<GUITextField>("textfield_splinename")->setText("kept");
+    frameAt(700, 400);
+    clickButton("button_newspline");
+    answerDialog("../evil");
+    EXPECT_EQ(spline->pointCount(), 1);
+    EXPECT_EQ(spline->getName(), "kept");
+    EXPECT_EQ(manager->activeDialog(), manager->infoDialog());
+    EXPECT_FALSE(std::filesystem::exists(outside));
+    EXPECT_FALSE(std::filesystem::exists(splineDir + "/evil.txt"));
+}
+
+TEST_F(SplineEditor, SaveAsRenamesAndSaves) {
+    spline->addPoint(640, 0.5f);
+    frameAt(700, 400);
+    clickButton("button_savesplineas");
+    EXPECT_EQ(manager->textInputDialog()->text, "testispline");
+    answerDialog("other");
+    EXPECT_EQ(spline->getName(), "other");
+    EXPECT_TRUE(std::filesystem::exists(fileOf("other")));
+    clickButton("button_deletespline");
+    EXPECT_EQ(spline->pointCount(), 0);
+    EXPECT_TRUE(std::filesystem::exists(fileOf("other"))); // the file is not touched
+    EXPECT_EQ(log.count("removed every point of spline other"), 1);
+}
+
+TEST_F(SplineEditor, MoveToEffect) {
+    makeDemo();
+    addScene("tunnel");
+    demo->addTimelineEntry("tunnel", 12000, 20000, 0);
+    initGUI(demo.get());
+    setGUIFont(&guiTestFont());
+    rebuild();
+    spline->addPoint(500, 0.5f);
+    spline->addPoint(1500, 0.5f);
+    clickButton("button_movetoeffect");
+    EXPECT_EQ(manager->textInputDialog()->text, "effect name");
+    answerDialog("tunnel");
+    EXPECT_EQ(spline->firstTime(), 12000);
+    EXPECT_EQ(spline->lastTime(), 13000);
+    EXPECT_EQ(editor->scrollOffset(), -1500);
+    EXPECT_EQ(log.count("spline time set to effect tunnel"), 1);
+    clickButton("button_movetoeffect");
+    answerDialog("tunne");
+    EXPECT_EQ(spline->firstTime(), 12000);
+    EXPECT_EQ(log.count("GUI error: could not find effect tunne"), 1);
+}
+
+// The editor takes over a "testispline" made before the GUI was built.
+TEST_F(SplineEditor, TakesOverTheStartUpSpline) {
+    GUIManager::resetForTests();
+    static Spline early; // registered: lives as long as the registry
+    early.setName("testispline");
+    early.setType(1);
+    early.setStiffness(1.5f);
+    early.addPoint(0, 0.0f);
+    early.addPoint(1000, 1.0f);
+    SplineManager::instance().addSpline(&early);
+    rebuild(false);
+    EXPECT_NE(spline, &early);
+    EXPECT_EQ(SplineManager::instance().splines().at("testispline"), spline);
+    EXPECT_EQ(spline->points(), early.points());
+    EXPECT_EQ(spline->getType(), 1u);
+    EXPECT_EQ(spline->getStiffness(), 1.5f);
+    EXPECT_FLOAT_EQ(SplineManager::instance().value("testispline", 500), 0.5f);
+    // Edits reach the registered spline.
+    spline->setPointValue(1, 0.0f);
+    EXPECT_FLOAT_EQ(SplineManager::instance().value("testispline", 500), 0.0f);
+}
+
+// Through the real frame loop: the keys the editor acts on are taken by it. S toggles the
+// point markers and does not mute; A switches the mode; Delete deletes once.
+TEST_F(SplineEditor, EditorKeysDoNotActAsDeveloperKeys) {
+    makeDemo();
+    addScene("a");
+    demo->setEndTime(100000);
+    demo->addTimelineEntry("a", 0, 100000, 0);
+    startAt(5000);
+    initGUI(demo.get());
+    setGUIFont(nullptr); // the frames draw the GUI, and there is no GL here to draw text with
+    rebuild();
+    DemoSystem& system = DemoSystem::instance();
+    system.toggleGUI();
+    WindowEvent move;
+    move.type = WindowEvent::Type::MouseMove;
+    move.x = 700;
+    move.y = 400;
+    system.window().windowProc(move);
+    spline->addPoint(800, 0.2f);
+    spline->addPoint(1600, 0.5f);
+    manager->setCurrentView(2);
+
+    FrameResult result;
+    auto pressFrames = [&](int key) {
+        press(key);
+        system.window().setAsyncKeyState(key, true);
+        for (int frame = 0; frame < 4; ++frame)
+            runFrame(*demo, result);
+        release(key);
+        system.window().setAsyncKeyState(key, false);
+        for (int frame = 0; frame < 3; ++frame)
+            runFrame(*demo, result);
+    };
+    pressFrames('S');
+    EXPECT_TRUE(system.isUnmuted());
+    EXPECT_FALSE(editor->find<GUICheckbox>("checkbox_showcontrolpoints")->isChecked());
+    pressFrames('A');
+    EXPECT_EQ(editor->editMode(), SplineEditorWindow::EditPoints);
+    editor->setSelectedPoint(1);
+    pressFrames(vk::Delete);
+    EXPECT_EQ(spline->pointCount(), 1);
+    // Outside the editor 'S' is the developer key again.
+    move.y = 700;
+    system.window().windowProc(move);
+    pressFrames('S');
+    EXPECT_FALSE(system.isUnmuted());
+    EXPECT_FALSE(editor->find<GUICheckbox>("checkbox_showcontrolpoints")->isChecked());
+}
+
+} // namespace
