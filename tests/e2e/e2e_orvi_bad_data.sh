@@ -4,7 +4,8 @@
 # each bad form a user meets: missing, empty, truncated, random bytes, a directory in its
 # place, 50 MB of garbage, the content of another format, mixed line ends with a
 # byte-order mark, and a name differing only in case. Every run must start, play and end
-# with exit code 0, log a line naming the file wherever the file cannot be used, and
+# with exit code 0, log a line naming the file wherever it cannot be used (a file of another
+# case, or with a byte-order mark and CR LF line ends, may well be read), and
 # write nothing into data/. The cases run in parallel, each on its own Xvfb.
 # Usage: e2e_orvi_bad_data.sh ORVI ROOT [KIND FORM]   (one case, or the whole table)
 ORVI="$1"; ROOT="$2"
@@ -132,7 +133,7 @@ grep -q "starting demo now!\|FMOD init successful" log.txt || fail "$KIND $FORM:
 after="$(find data -printf '%p %s\n' | sort)"
 [ "$before" = "$after" ] || fail "$KIND $FORM: data/ changed: $(diff <(echo "$before") <(echo "$after"))"
 # Where the file cannot be used, one line names it.
-if [ "$FORM" != crlf_bom ]; then
+if [ "$FORM" != crlf_bom ] && [ "$FORM" != case ]; then
   grep -iE "(cannot|could not|fail|error|invalid|not |unknown|skip|missing)" log.txt | grep -qiF "$stem" ||
     fail "$KIND $FORM: no log line names $stem"
 fi
