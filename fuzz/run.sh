@@ -1,23 +1,26 @@
 #!/usr/bin/env bash
 # Builds the fuzzers with clang in their own build directory and runs each on a copy
 # of its starting corpus, sharing the given number of seconds (default 60): half for
-# the script loader, the rest shared by the font reader, the OBJ mesh reader and the spline reader.
-# Usage: fuzz/run.sh [seconds] [script|bmfont|obj|spline ...]
+# the script loader, the rest shared by the font reader, the OBJ mesh reader, the spline reader
+# and the audio layer's decoder.
+# Usage: fuzz/run.sh [seconds] [script|bmfont|obj|spline|audio ...]
 # Exits non-zero when a fuzzer finds a crash, a sanitizer report, a leak or a hang.
 set -euo pipefail
 
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(script bmfont obj spline)
+[ ${#targets[@]} -eq 0 ] && targets=(script bmfont obj spline audio)
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
 
 # name: corpus directory, dictionary, share of the time
-declare -A corpus=([script]="$root/fuzz/corpus" [bmfont]="$root/fuzz/corpus_bmfont" [obj]="$root/fuzz/corpus_obj" [spline]="$root/fuzz/corpus_spline")
-declare -A dict=([script]="$root/fuzz/script.dict" [bmfont]="$root/fuzz/bmfont.dict" [obj]="$root/fuzz/obj.dict" [spline]="$root/fuzz/spline.dict")
-declare -A weight=([script]=3 [bmfont]=1 [obj]=1 [spline]=1)
+declare -A corpus=([script]="$root/fuzz/corpus" [bmfont]="$root/fuzz/corpus_bmfont" [obj]="$root/fuzz/corpus_obj" [spline]="$root/fuzz/corpus_spline" [audio]="$root/fuzz/corpus_audio")
+declare -A dict=([script]="$root/fuzz/script.dict" [bmfont]="$root/fuzz/bmfont.dict" [obj]="$root/fuzz/obj.dict" [spline]="$root/fuzz/spline.dict" [audio]="$root/fuzz/audio.dict")
+declare -A weight=([script]=3 [bmfont]=1 [obj]=1 [spline]=1 [audio]=1)
+# Sound files need room for a header and some frames.
+declare -A maxlen=([audio]=16384)
 
 total_weight=0
 for t in "${targets[@]}"; do
@@ -39,7 +42,7 @@ for t in "${targets[@]}"; do
     echo "fuzz_$t: fuzzing for ${share}s in $work"
 
     status=0
-    TMPDIR="$work" "$build/fuzz/fuzz_$t" "$work/corpus" -max_total_time="$share" -max_len=4096 -timeout=10 \
+    TMPDIR="$work" "$build/fuzz/fuzz_$t" "$work/corpus" -max_total_time="$share" -max_len="${maxlen[$t]:-4096}" -timeout=10 \
         -dict="${dict[$t]}" -rss_limit_mb=2048 -artifact_prefix="$work/artifacts/" -print_final_stats=1 || status=$?
 
     if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/artifacts")" ]; then

@@ -50,6 +50,9 @@ void FontManager::addFont(const std::string& name, const std::string& file, cons
     }
     auto font = std::make_unique<Font>(name, texture);
     font->parse(lines);
+    // Kept all the same (text drawn with it shows nothing), but the user learns why.
+    if (font->glyphs().empty())
+        logMessage("font description " + file + " holds no characters: text in this font will not show");
     fonts_[name] = std::move(font);
 }
 

@@ -170,8 +170,12 @@ bool ScriptLoader::load(const std::string& path, DemoContext* context) {
         SyncManager::instance().clear();
         ParamStore::instance().clearValues();
         Tokens header;
-        while (nextLine(header, false))
+        int statements = 0;
+        while (nextLine(header, false)) {
             dispatch(header);
+            ++statements;
+        }
+        if (statements == 0) logMessage("script file " + path + " holds no statements, nothing to play!");
     }
     logMessage("Parsing done!");
     return true;

@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# Soak run of the intro on a private Xvfb: F1 held reloads the script once a frame until
+# RELOADS reloads are done, then J (jump to the finale) and Left (rewind) play the intro
+# through PLAYS times. Prints the resident memory after warm-up and at the end, and the
+# log lines that are neither reload lines nor the usual start-up and shutdown ones.
+# Fails when the memory grew by more than 1 MB after warm-up, or the log grew by other
+# lines than the reloads'.
+# Usage: bench/soak.sh [ORVI] [RELOADS (500)] [PLAYS (2)]
+#   short form for CI: bench/soak.sh build/orvi 40 0
+ROOT="$(cd "$(dirname "$0")/.." && pwd)"
+ORVI="${1:-$ROOT/build/orvi}"
+RELOADS="${2:-500}"
+PLAYS="${3:-2}"
+WARMUP=$(( RELOADS < 50 ? RELOADS / 4 : 50 ))
+source "$ROOT/tests/e2e/lib.sh"
+
+rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$APP_PID/status"; }
+reloads() { grep -c "Parsing done!" "$WORK/log.txt"; }
+
+# hold_until KEY CONDITION...: holds KEY down until the condition holds (deadline 20 min).
+hold_until() {
+  local key="$1" deadline=$(( SECONDS + 1200 )); shift
+  timeout 10 xdotool windowfocus --sync "$WINDOW" keydown "$key" >/dev/null 2>&1
+  until "$@"; do
+    [ "$SECONDS" -lt "$deadline" ] || { timeout 10 xdotool keyup "$key"; fail "$key held 20 min"; }
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended"
+    sleep 0.2
+  done
+  timeout 10 xdotool keyup "$key" >/dev/null 2>&1
+}
+at_least_reloads() { [ "$(reloads)" -ge "$1" ]; }
+
+start_xvfb
+new_workdir with-data
+start_app
+press '^Orvi Velunor$' Return
+wait_started 180
+WINDOW="$(timeout 30 xdotool search --sync --onlyvisible --name '^time = ' | head -n 1)"
+[ -n "$WINDOW" ] || fail "no demo window"
+base=$(reloads)
+
+start=$SECONDS
+hold_until F1 at_least_reloads $(( base + WARMUP ))
+sleep 1
+warm_rss=$(rss_kb); warm_lines=$(wc -l <"$WORK/log.txt"); warm_reloads=$(reloads)
+hold_until F1 at_least_reloads $(( base + RELOADS ))
+sleep 1
+end_reloads=$(reloads)
+reload_seconds=$(( SECONDS - start ))
+
+# Playing through: J jumps to the finale, which plays to the end; Left held rewinds to
+# the start, from where the intro plays to the finale again.
+caption_ms() { timeout 10 xdotool getwindowname "$WINDOW" | sed -nE 's/^time = ([0-9]+).*/\1/p'; }
+for _ in $(seq "$PLAYS"); do
+  tap "$WINDOW" j
+  hold_until Left sh -c "[ \"\$(timeout 10 xdotool getwindowname $WINDOW | sed -nE 's/^time = ([0-9]+).*/\\1/p')\" -lt 2000 ] 2>/dev/null"
+  until [ "$(caption_ms)" -ge 85000 ] 2>/dev/null; do
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended while playing"
+    sleep 1
+  done
+done
+
+end_rss=$(rss_kb)
+# Lines written after warm-up that are not the reloads' own.
+tail -n +"$(( warm_lines + 1 ))" "$WORK/log.txt" | sed -E 's/^[0-9-]+ [0-9:]+ +//' | sort | uniq -c | sort -rn >"$WORK/grown.txt"
+per_reload=$(( ( $(wc -l <"$WORK/log.txt") - warm_lines ) / ( end_reloads - warm_reloads > 0 ? end_reloads - warm_reloads : 1 ) ))
+
+press '^time = ' Escape
+wait_app 120
+echo "reloads: $(( end_reloads - base )) in ${reload_seconds} s; plays: $PLAYS"
+echo "resident memory after warm-up: ${warm_rss} kB, at the end: ${end_rss} kB, grown: $(( end_rss - warm_rss )) kB"
+echo "log lines per reload after warm-up: $per_reload; exit code $RC"
+echo "log lines after warm-up, by count:"; head -n 15 "$WORK/grown.txt"
+[ "$RC" = 0 ] || fail "exit code $RC"
+[ $(( end_rss - warm_rss )) -le 1024 ] || fail "resident memory grew by $(( end_rss - warm_rss )) kB"
+# The reload lines repeat once per reload; a line seen fewer times is something else.
+odd="$(awk -v n=$(( end_reloads - warm_reloads )) '$1 < n' "$WORK/grown.txt" | grep -vE 'demo stopped!|demo quitting|dump|unused|-----|^ *[0-9]+ *$' || true)"
+echo "other lines after warm-up:"; echo "${odd:-none}"

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the engine, the tests and both programs with AddressSanitizer and
+# UndefinedBehaviorSanitizer into build-sanitize/, then runs the unit tests, the GL tests
+# and one end-to-end run of each program (seeks, reloads on save, the developer GUI).
+# Fails on any sanitizer report: every report is written to a file of its own, and any
+# such file fails the run, whatever the exit code of the run that wrote it.
+# Only leaks inside third-party libraries are suppressed (scripts/lsan.supp).
+set -uo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${SANITIZE_BUILD_DIR:-$root/build-sanitize}"
+jobs="${JOBS:-$(nproc)}"
+
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+cmake -S "$root" -B "$build" -DENGINE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}" >/dev/null || exit 1
+cmake --build "$build" -j"$jobs" --target unit_tests gl_tests orvi poemdisk grab_screen gui_testbed || exit 1
+
+reports="$(mktemp -d "${TMPDIR:-/tmp}/sanitize.XXXXXX")"
+export ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"
+export UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
+unset DISPLAY WAYLAND_DISPLAY
+
+failed=0
+step() {
+  local name="$1"; shift
+  local start=$SECONDS
+  if "$@" >"$reports/$name.out" 2>&1; then
+    echo "sanitize: $name passed ($((SECONDS - start)) s)"
+  else
+    echo "sanitize: $name FAILED ($((SECONDS - start)) s)"
+    tail -n 40 "$reports/$name.out"
+    failed=1
+  fi
+}
+
+step unit_tests "$build/tests/unit_tests"
+step gl_tests "$root/tests/support/on_xvfb.sh" "$build/tests/gl_tests"
+for t in e2e_orvi_intro e2e_orvi_gui e2e_orvi_reload_on_save; do
+  step "$t" bash "$root/tests/e2e/$t.sh" "$build/orvi" "$root"
+done
+step e2e_poemdisk_run bash "$root/tests/e2e/poemdisk/e2e_poemdisk_run.sh" "$build/poemdisk" "$root"
+
+found=$(find "$reports" -name 'asan.*' -o -name 'ubsan.*' | sort)
+if [ -n "$found" ]; then
+  echo "sanitize: reports from the sanitizers:"
+  for f in $found; do echo "== $f"; head -n 60 "$f"; done
+  failed=1
+fi
+if [ "$failed" -eq 0 ]; then
+  rm -rf "$reports"
+  echo "sanitize: no findings"
+else
+  echo "sanitize: outputs kept in $reports"
+fi
+exit "$failed"
