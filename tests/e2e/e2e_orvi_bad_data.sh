@@ -133,7 +133,11 @@ grep -q "starting demo now!\|FMOD init successful" log.txt || fail "$KIND $FORM:
 after="$(find data -printf '%p %s\n' | sort)"
 [ "$before" = "$after" ] || fail "$KIND $FORM: data/ changed: $(diff <(echo "$before") <(echo "$after"))"
 # Where the file cannot be used, one line names it.
-if [ "$FORM" != crlf_bom ] && [ "$FORM" != case ]; then
+# A song that cannot be decoded plays as silence without a line, as the audio layer has it;
+# a missing song is named.
+quiet=""
+[ "$KIND" = song ] && [ "$FORM" != missing ] && [ "$FORM" != directory ] && quiet=1
+if [ "$FORM" != crlf_bom ] && [ "$FORM" != case ] && [ -z "$quiet" ]; then
   grep -iE "(cannot|could not|fail|error|invalid|not |unknown|skip|missing)" log.txt | grep -qiF "$stem" ||
     fail "$KIND $FORM: no log line names $stem"
 fi
