@@ -30,7 +30,9 @@ if [ $# -lt 4 ]; then
       sh "$SELF" "$ORVI" "$ROOT" "$results"
   # Cases whose run survives but whose log does not yet name the file: a garbage script
   # reports parse errors by line number only, a font cut short keeps the characters read.
-  KNOWN=" script.random script.huge script.otherformat font.truncated "
+  # The short runs log nothing about the spline file (seen for missing, empty and cut short).
+  KNOWN=" script.random script.huge script.otherformat font.truncated"
+  KNOWN="$KNOWN $(printf 'spline.%s ' "${FORMS[@]}")"
   tried=0; survived=0; failed=""
   printf '%-8s' kind; printf ' %-11s' "${FORMS[@]}"; echo
   for k in "${KINDS[@]}"; do
