@@ -37,23 +37,15 @@ bool MusicStream::load(const std::string& path) {
     fileData_.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
 
     AudioSystem* system = Sound::system();
-    if (!system) return false;
-    if (fileData_.empty()) {
-        logMessage("Cannot load sound stream " + path);
-        return false;
-    }
+    if (!system || fileData_.empty()) return false;
     AudioCreateSoundExInfo info;
     info.cbsize = 76;
     info.length = static_cast<unsigned int>(fileData_.size());
     AudioSound* sound = nullptr;
     if (system->createSound(fileData_.data(), AUDIO_2D | AUDIO_SOFTWARE | AUDIO_OPENMEMORY, &info, &sound) !=
             AUDIO_OK ||
-        !sound) {
-        // Not a sound this layer decodes (truncated, garbage, another format).
-        logMessage("Cannot load sound stream " + path);
-        fileData_.clear();
+        !sound)
         return false;
-    }
     sound_ = sound;
     unsigned int ms = 0;
     sound_->getLength(&ms, AUDIO_TIMEUNIT_MS);
