@@ -57,7 +57,7 @@ fi
 
 KIND="$3"; FORM="$4"
 [ -n "${program[$KIND]:-}" ] && ORVI="$(dirname "$ORVI")/${program[$KIND]}"
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../e2e/lib.sh"
 [ -x "$ORVI" ] || fail "$ORVI not built"
 
 # garbage N: N deterministic pseudo-random bytes.
