@@ -159,7 +159,7 @@ TEST_F(GUIDrawGL, ViewOneShowsItsWindowsTheNowLineAndTheMouseMark) {
     clear();
     manager.setCurrentView(2);
     manager.draw();
-    EXPECT_TRUE(near(at(150, 100), clearBlue)); // view 2 has no info windows
+    EXPECT_TRUE(near(at(30, 50), clearBlue)); // view 2 has no info windows, only the spline editor below y 100
 }
 
 TEST_F(GUIDrawGL, DrawingLeavesTheSceneStateAndKeepsTheSceneCounters) {
@@ -190,8 +190,8 @@ TEST_F(GUIDrawGL, WithoutTheGuiFontWindowsDrawWithoutText) {
 TEST_F(GUIDrawGL, WidgetsDrawTheirFacesMarksAndCursor) {
     GUIManager& manager = GUIManager::instance();
     auto* window = static_cast<PlainWindow*>(
-        manager.addWindow(std::make_unique<PlainWindow>(), 100, 100, 400, 300, {2}));
-    manager.setCurrentView(2);
+        manager.addWindow(std::make_unique<PlainWindow>(), 100, 100, 400, 300, {3}));
+    manager.setCurrentView(3); // over the info windows, which hold no field that could take the focus
     GUIButton* plain = window->addButton("button_plain", 10, 10, "", 60);
     GUIButton* hovered = window->addButton("button_hover", 80, 10, "", 60);
     GUIButton* disabled = window->addButton("button_off", 150, 10, "", 60);
