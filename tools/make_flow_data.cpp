@@ -133,11 +133,11 @@ Picture caustics(int frame) {
 }
 
 // Film grain: independent values per pixel and channel, around middle grey.
-Picture grain(uint32_t seed) {
+Picture grain(uint32_t salt) {
     Picture picture;
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
-            const uint32_t i = static_cast<uint32_t>(y * kSize + x) * 3u + seed * 0x9E3779B9u;
+            const uint32_t i = static_cast<uint32_t>(y * kSize + x) * 3u + salt * 0x9E3779B9u;
             picture.set(x, y, unitHash(i), unitHash(i + 1), unitHash(i + 2));
         }
     return picture;
