@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "resources/FileHelpers.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <locale>
 #include <sstream>
@@ -109,8 +110,9 @@ std::vector<std::string> SplineManager::formatSpline(const Spline& spline) {
     return lines;
 }
 
-void SplineManager::parseSpline(const std::vector<std::string>& lines, Spline& spline) {
+int SplineManager::parseSpline(const std::vector<std::string>& lines, Spline& spline) {
     NumberReader numbers;
+    int skipped = 0;
     std::vector<std::string> words;
     for (const std::string& line : lines) {
         words.clear();
@@ -120,7 +122,10 @@ void SplineManager::parseSpline(const std::vector<std::string>& lines, Spline& s
         // Every key reads its value from the third word on; a line too short for its
         // key is skipped whole.
         if (key == "controlpoint") {
-            if (words.size() < 7) continue;
+            if (words.size() < 7) {
+                ++skipped;
+                continue;
+            }
             ControlPoint point;
             point.time = numbers.read<int32_t>(words[3]);
             point.value = numbers.read<float>(words[4]);
@@ -129,7 +134,10 @@ void SplineManager::parseSpline(const std::vector<std::string>& lines, Spline& s
             spline.addPoint(point);
             continue;
         }
-        if (words.size() < 3) continue;
+        if (words.size() < 3) {
+            ++skipped;
+            continue;
+        }
         if (key == "name") {
             spline.setName(words[2]);
         } else if (key == "type") {
@@ -140,9 +148,11 @@ void SplineManager::parseSpline(const std::vector<std::string>& lines, Spline& s
             spline.setTension(numbers.read<float>(words[2]));
         } else if (key == "bias") {
             spline.setBias(numbers.read<float>(words[2]));
+        } else if (key != "points") { // "points" only tells the reader how many follow
+            ++skipped;
         }
-        // "points" only tells the reader of the file how many follow.
     }
+    return skipped;
 }
 
 bool SplineManager::loadSpline(const std::string& name, Spline& spline) {
@@ -155,7 +165,17 @@ bool SplineManager::loadSpline(const std::string& name, Spline& spline) {
     const bool read = readLines(file, lines, true);
     logMessage("loadspline file " + file);
     if (!read) return false;
-    parseSpline(lines, spline);
+    const bool empty = std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find_first_not_of(" \t\r") == std::string::npos;
+    });
+    if (empty) {
+        logMessage("spline file " + file + " is empty");
+        return true;
+    }
+    const int skipped = parseSpline(lines, spline);
+    if (skipped > 0)
+        logMessage("spline file " + file + ": skipped " + std::to_string(skipped) + " line" +
+                   (skipped == 1 ? "" : "s") + " it could not read");
     return true;
 }
 

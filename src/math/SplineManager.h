@@ -42,7 +42,8 @@ class SplineManager {
     // The file's lines for a spline, and a spline read from lines (added to what it
     // holds). Lines too short for their key are skipped.
     static std::vector<std::string> formatSpline(const Spline& spline);
-    static void parseSpline(const std::vector<std::string>& lines, Spline& spline);
+    // Returns how many non-empty lines it could not use (unknown keys, lines too short).
+    static int parseSpline(const std::vector<std::string>& lines, Spline& spline);
 
     // A name that can be a file name in the spline directory: not empty, not "." or
     // "..", no '/', '\\' or control characters. Blanks are allowed.

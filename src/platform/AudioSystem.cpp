@@ -107,10 +107,51 @@ sf_count_t memTell(void* user) {
     return static_cast<MemoryFile*>(user)->pos;
 }
 
+uint32_t chunkSize(const unsigned char* p, bool bigEndian) {
+    return bigEndian ? (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]
+                     : (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+}
+
+bool printableId(const unsigned char* id) {
+    return std::all_of(id, id + 4, [](unsigned char c) { return c >= 0x20 && c < 0x7f; });
+}
+
+// libsndfile can loop for ever inside sf_open on a RIFF/RIFX WAVE holding a damaged LIST
+// chunk: its reader steps through unknown bytes there one at a time and may take some of
+// them for a negative size. Such files are refused here: inside every LIST chunk, each
+// sub-chunk must have a printable name and end inside the LIST (and the file). The other
+// chunks are left to libsndfile, which copes with odd and overlong sizes; the audio data
+// may be cut short, as recordings often are. Other formats pass.
+bool waveListsAreSound(const unsigned char* data, size_t size) {
+    if (size < 12 || std::memcmp(data + 8, "WAVE", 4) != 0) return true;
+    const bool riff = std::memcmp(data, "RIFF", 4) == 0;
+    const bool rifx = std::memcmp(data, "RIFX", 4) == 0;
+    if (!riff && !rifx) return true;
+    uint64_t pos = 12;
+    while (pos + 8 <= size) {
+        const unsigned char* header = data + pos;
+        const uint64_t length = chunkSize(header + 4, rifx);
+        const uint64_t end = pos + 8 + length;
+        if (std::memcmp(header, "LIST", 4) == 0) {
+            const uint64_t listEnd = std::min<uint64_t>(end, size);
+            uint64_t sub = pos + 12;
+            while (sub + 8 <= listEnd) {
+                const uint64_t subEnd = sub + 8 + chunkSize(data + sub + 4, rifx);
+                if (!printableId(data + sub) || subEnd > listEnd) return false;
+                sub = subEnd + (subEnd & 1);
+            }
+        }
+        if (end > size) break; // cut short: nothing follows
+        pos = end + (length & 1);
+    }
+    return true;
+}
+
 // Decodes a whole file to interleaved float stereo (mono is doubled; of more channels
 // the first two are kept).
 AudioResult decode(const unsigned char* data, size_t size, std::vector<float>& samples, uint64_t& frames,
                    int& rate) {
+    if (!waveListsAreSound(data, size)) return AUDIO_ERR_FORMAT;
     MemoryFile file{data, static_cast<sf_count_t>(size), 0};
     SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
     SF_INFO info{};

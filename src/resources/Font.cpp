@@ -81,7 +81,10 @@ void Font::parse(const std::vector<std::string>& lines) {
             logMessage("  font dimensions: " + std::to_string(scaleW) + "x" + std::to_string(scaleH));
         } else if (kind == "chars") {
             int count = 0;
-            if (valueAt(words, 1, count)) logMessage("  font has " + std::to_string(count) + " chars\n");
+            if (valueAt(words, 1, count)) {
+                logMessage("  font has " + std::to_string(count) + " chars\n");
+                declaredChars_ = count;
+            }
         } else if (kind == "char") {
             Glyph glyph;
             if (!valueAt(words, 1, glyph.id)) continue;

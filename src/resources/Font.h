@@ -55,6 +55,8 @@ class Font {
     // Extra advance between two characters, 0 when the pair is not kerned.
     int kerning(int first, int second) const;
     const std::map<int, Glyph>& glyphs() const { return glyphs_; }
+    // The count of the description's chars line (-1 without one), to tell a file cut short.
+    int declaredChars() const { return declaredChars_; }
 
     // Width of the text at the font's scale, kerning included.
     float stringWidth(const std::string& text) const;
@@ -71,6 +73,7 @@ class Font {
 
   private:
     int base_ = 0; // no common line: a line box of no height
+    int declaredChars_ = -1;
     float scale_ = 1.0f;
     std::string name_;
     std::string textureName_;

@@ -53,6 +53,9 @@ void FontManager::addFont(const std::string& name, const std::string& file, cons
     // Kept all the same (text drawn with it shows nothing), but the user learns why.
     if (font->glyphs().empty())
         logMessage("font description " + file + " holds no characters: text in this font will not show");
+    else if (font->declaredChars() > static_cast<int>(font->glyphs().size()))
+        logMessage("font description " + file + " is missing characters (" + std::to_string(font->glyphs().size()) +
+                   " of " + std::to_string(font->declaredChars()) + "): text using them will not show");
     fonts_[name] = std::move(font);
 }
 

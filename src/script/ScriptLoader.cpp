@@ -149,6 +149,7 @@ bool ScriptLoader::skipBlock() {
 
 void ScriptLoader::reportError(const std::string& message) {
     logMessage("!! parse error on line(" + std::to_string(currentLine_) + ") : " + message);
+    ++errorCount_;
 }
 
 Demo* ScriptLoader::demo() const {
@@ -167,6 +168,7 @@ bool ScriptLoader::load(const std::string& path, DemoContext* context) {
     } else {
         nextIndex_ = 0;
         currentLine_ = 0;
+        errorCount_ = 0;
         SyncManager::instance().clear();
         ParamStore::instance().clearValues();
         Tokens header;
@@ -176,6 +178,10 @@ bool ScriptLoader::load(const std::string& path, DemoContext* context) {
             ++statements;
         }
         if (statements == 0) logMessage("script file " + path + " holds no statements, nothing to play!");
+        // One line naming the file, so a run of errors says where they came from.
+        if (errorCount_ > 0)
+            logMessage("script file " + path + " has " + std::to_string(errorCount_) + " parse error" +
+                       (errorCount_ == 1 ? "" : "s") + ", listed above");
     }
     logMessage("Parsing done!");
     return true;

@@ -93,6 +93,7 @@ class ScriptLoader {
     int lineCount_ = 0;
     int nextIndex_ = 0;
     int currentLine_ = 0; // physical number of the line last handed out
+    int errorCount_ = 0; // parse errors of the current load
     std::string namespaceName_;
     DemoContext* context_ = nullptr;
 };

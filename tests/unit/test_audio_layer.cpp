@@ -241,6 +241,36 @@ TEST_F(AudioLayer, CorruptTruncatedAndEmptyFilesAreRejected) {
         EXPECT_EQ(s.load(dir + "/" + c.name + ".ogg", &result), nullptr) << c.name;
         EXPECT_EQ(result, c.result) << c.name;
     }
+    // A damaged LIST chunk, before or after the audio, would keep the decoder looping for
+    // ever: such files are refused at once; a sound LIST is read past as usual.
+    const auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    const auto wave = [&](const std::string& before, const std::string& after) {
+        const std::string fmt = "fmt " + le32(16) + std::string("\x01\x00\x01\x00", 4) + le32(8000) + le32(16000) +
+                                std::string("\x02\x00\x10\x00", 4);
+        const std::string body = "WAVE" + fmt + before + "data" + le32(8) + std::string("\x01\x00\x02\x00\x03\x00\x04\x00", 8) + after;
+        return "RIFF" + le32(static_cast<uint32_t>(body.size())) + body;
+    };
+    const std::string info = "INFO" + std::string("INAM") + le32(4) + std::string("abc\0", 4);
+    const std::string soundList = "LIST" + le32(static_cast<uint32_t>(info.size())) + info;
+    // What the fuzzer found, cut to its core: an unknown LIST kind and bytes that read as -8.
+    const std::string badList = "LIST" + le32(16) + std::string("\x10\xff\xff\xff", 4) + std::string(8, '\xff') +
+                                std::string("\xf8\xff\xff\xff", 4);
+    testsupport::writeFile(dir + "/listed.wav", wave(soundList, soundList));
+    testsupport::writeFile(dir + "/badlist1.wav", wave(badList, ""));
+    testsupport::writeFile(dir + "/badlist2.wav", wave("", badList));
+    AudioSound* listed = s.load(dir + "/listed.wav");
+    ASSERT_NE(listed, nullptr);
+    unsigned int frames = 0;
+    listed->getLength(&frames, AUDIO_TIMEUNIT_PCM);
+    EXPECT_EQ(frames, 4u);
+    listed->release();
+    for (const std::string& name : {std::string(TEST_SOURCE_DIR) + "/fuzz/findings/audio-wav-list-hang.wav",
+                                    dir + "/badlist1.wav", dir + "/badlist2.wav"}) {
+        AudioResult result = AUDIO_OK;
+        EXPECT_EQ(s.load(name, &result), nullptr) << name;
+        EXPECT_EQ(result, AUDIO_ERR_FORMAT) << name;
+    }
+
     // Cut in the middle of its audio: what is there plays, nothing reads past the end.
     testsupport::writeFile(dir + "/half.ogg", std::string(bytes.data(), bytes.size() / 2));
     AudioResult result = -1;

@@ -1,5 +1,7 @@
 // The BMFont text reader, number tokens, measuring and the font registry (no GL).
 
+#include <algorithm>
+
 #include "TestSupport.h"
 #include "resources/FontManager.h"
 #include "resources/TextureManager.h"
@@ -202,9 +204,22 @@ TEST(BMFont, RegistryReadsFilesAndReportsMissingOnes) {
     testsupport::LogCapture log;
     fonts.addFont("small", path, "small_0.png");
     fonts.addFont("gone", dir + "/missing.fnt", "x.png");
+    // Cut short after its first char line: the font is kept, and a line names the file.
+    std::string cut;
+    for (size_t i = 0; i < 5; ++i)
+        cut += kSmallFont[i] + "\n";
+    const std::string cutPath = testsupport::writeFile(dir + "/cut.fnt", cut);
+    fonts.addFont("cut", cutPath, "cut_0.png");
     EXPECT_EQ(log.lines.front(),
               "adding font = small description file = " + path + " texture name = small_0.png");
     EXPECT_TRUE(log.contains("cannot open font description " + dir + "/missing.fnt"));
+    EXPECT_TRUE(log.contains("font description " + cutPath +
+                             " is missing characters (1 of 2): text using them will not show"));
+    EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                            [](const std::string& l) { return l.find("is missing characters") != std::string::npos; }),
+              1); // not for the whole file
+    ASSERT_NE(fonts.getFont("cut"), nullptr);
+    EXPECT_NE(fonts.getFont("cut")->getGlyph('A'), nullptr);
 
     Font* small = fonts.getFont("small");
     ASSERT_NE(small, nullptr);

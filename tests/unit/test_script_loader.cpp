@@ -42,7 +42,12 @@ class ScriptTest : public testsupport::DemoFixture {
         }
     }
 
-    // What the loader logged between "loading script ..." and "Parsing done!".
+    // The closing line that counts a load's parse errors (checked on its own below).
+    static bool isErrorSummary(const std::string& line) {
+        return line.rfind("script file ", 0) == 0 && line.find(" parse error") != std::string::npos;
+    }
+
+    // What the loader logged between "loading script ..." and "Parsing done!", but the error count.
     std::vector<std::string> loaderLines() const {
         std::vector<std::string> out;
         bool inside = false;
@@ -52,7 +57,7 @@ class ScriptTest : public testsupport::DemoFixture {
                 out.clear();
             } else if (line == "Parsing done!") {
                 inside = false;
-            } else if (inside) {
+            } else if (inside && !isErrorSummary(line)) {
                 out.push_back(line);
             }
         }
@@ -402,6 +407,11 @@ TEST_F(ScriptTest, ScriptPathIsResolvedLikeOtherDataFiles) {
     log.clear();
     ScriptLoader().load(dir + "/script.txt", nullptr);
     EXPECT_TRUE(log.contains(err(1, "unknown block = bogus")));
+    EXPECT_EQ(log.lines.end()[-2], "script file " + dir + "/script.txt has 1 parse error, listed above");
+    testsupport::writeFile(dir + "/Script.TXT", "bogus\nnonsense\n");
+    log.clear();
+    ScriptLoader().load(dir + "/script.txt", nullptr);
+    EXPECT_EQ(log.lines.end()[-2], "script file " + dir + "/script.txt has 2 parse errors, listed above");
 
     // A directory is no script: both open failures are reported and nothing is cleared.
     ParamStore::instance().addFloat("kept", "x", 1.0f);

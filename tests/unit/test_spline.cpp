@@ -322,7 +322,7 @@ TEST(SplineFileTest, ReaderSkipsShortAndUnknownLines) {
     };
     Spline spline;
     spline.setTension(3);
-    SplineManager::parseSpline(lines, spline);
+    EXPECT_EQ(SplineManager::parseSpline(lines, spline), 7); // the short lines, "colour" and "NAME"
     EXPECT_EQ(spline.getName(), "");
     EXPECT_EQ(spline.getType(), 2u);
     EXPECT_FLOAT_EQ(spline.getTension(), 0.0f);
@@ -443,6 +443,18 @@ TEST_F(SplineFilesTest, MissingFileLeavesTheSplineAlone) {
     EXPECT_TRUE(log_.contains("loadspline file " + root_ + "/data/splines/nothing.txt"));
     EXPECT_EQ(spline.getName(), "kept");
     EXPECT_EQ(spline.pointCount(), 1);
+}
+
+TEST_F(SplineFilesTest, EmptyAndGarbledFilesAreNamedInTheLog) {
+    const std::string dir = root_ + "/data/splines/";
+    testsupport::writeFile(dir + "blank.txt", "\n  \r\n");
+    testsupport::writeFile(dir + "noise.txt", "\x89PNG\r\n\x1a\nIHDR garbage\ncontrolpoint 0 = 10 0.5 false -1\nzz\n");
+    Spline spline;
+    EXPECT_TRUE(SplineManager::instance().loadSpline("blank", spline));
+    EXPECT_TRUE(log_.contains("spline file " + dir + "blank.txt is empty"));
+    EXPECT_TRUE(SplineManager::instance().loadSpline("noise", spline));
+    EXPECT_TRUE(log_.contains("spline file " + dir + "noise.txt: skipped 4 lines it could not read"));
+    EXPECT_EQ(spline.pointCount(), 1); // what could be read is kept
 }
 
 TEST(SplineManagerTest, RegistryByName) {
