@@ -15,6 +15,17 @@ WARMUP=$(( RELOADS < 50 ? RELOADS / 4 : 50 ))
 source "$ROOT/tests/e2e/lib.sh"
 
 rss_kb() { awk '/^VmRSS:/ {print $2}' "/proc/$APP_PID/status"; }
+# gl_objects: SIGUSR1 makes the program log its GL object counts on its next frame; the line.
+gl_objects() {
+  local n
+  n=$(grep -c "GL objects: " "$WORK/log.txt")
+  kill -USR1 "$APP_PID"
+  for _ in $(seq 600); do
+    [ "$(grep -c "GL objects: " "$WORK/log.txt")" -gt "$n" ] && break
+    sleep 0.1
+  done
+  grep "GL objects: " "$WORK/log.txt" | tail -n 1 | sed -E 's/.*(GL objects: )/\1/'
+}
 reloads() { grep -c "Parsing done!" "$WORK/log.txt"; }
 
 # hold_until KEY CONDITION...: holds KEY down until the condition holds (deadline 20 min).
@@ -42,6 +53,7 @@ base=$(reloads)
 start=$SECONDS
 hold_until F1 at_least_reloads $(( base + WARMUP ))
 sleep 1
+warm_gl="$(gl_objects)"
 warm_rss=$(rss_kb); warm_lines=$(wc -l <"$WORK/log.txt"); warm_reloads=$(reloads)
 hold_until F1 at_least_reloads $(( base + RELOADS ))
 sleep 1
@@ -61,6 +73,7 @@ for _ in $(seq "$PLAYS"); do
 done
 
 end_rss=$(rss_kb)
+end_gl="$(gl_objects)"
 # Lines written after warm-up that are not the reloads' own.
 tail -n +"$(( warm_lines + 1 ))" "$WORK/log.txt" | sed -E 's/^[0-9-]+ [0-9:]+ +//' | sort | uniq -c | sort -rn >"$WORK/grown.txt"
 per_reload=$(( ( $(wc -l <"$WORK/log.txt") - warm_lines ) / ( end_reloads - warm_reloads > 0 ? end_reloads - warm_reloads : 1 ) ))
@@ -70,9 +83,12 @@ wait_app 120
 echo "reloads: $(( end_reloads - base )) in ${reload_seconds} s; plays: $PLAYS"
 echo "resident memory after warm-up: ${warm_rss} kB, at the end: ${end_rss} kB, grown: $(( end_rss - warm_rss )) kB"
 echo "log lines per reload after warm-up: $per_reload; exit code $RC"
+echo "after warm-up: $warm_gl"
+echo "at the end:    $end_gl"
 echo "log lines after warm-up, by count:"; head -n 15 "$WORK/grown.txt"
 [ "$RC" = 0 ] || fail "exit code $RC"
 [ $(( end_rss - warm_rss )) -le 1024 ] || fail "resident memory grew by $(( end_rss - warm_rss )) kB"
+[ -n "$warm_gl" ] && [ "$warm_gl" = "$end_gl" ] || fail "GL objects changed: '$warm_gl' became '$end_gl'"
 # The reload lines repeat once per reload; a line seen fewer times is something else.
-odd="$(awk -v n=$(( end_reloads - warm_reloads )) '$1 < n' "$WORK/grown.txt" | grep -vE 'demo stopped!|demo quitting|dump|unused|-----|^ *[0-9]+ *$' || true)"
+odd="$(awk -v n=$(( end_reloads - warm_reloads )) '$1 < n' "$WORK/grown.txt" | grep -vE 'demo stopped!|demo quitting|dump|unused|-----|GL objects: |^ *[0-9]+ *$' || true)"
 echo "other lines after warm-up:"; echo "${odd:-none}"

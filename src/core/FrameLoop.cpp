@@ -2,6 +2,7 @@
 
 #include "core/DemoSystem.h"
 #include "core/DeveloperOverlay.h"
+#include "core/Log.h"
 #include "core/ReloadOnSave.h"
 #include "math/Color3.h"
 #include "resources/FontManager.h"
@@ -79,6 +80,7 @@ void runFrame(DemoContext& context, FrameResult& result) {
             system.window().windowProc(event);
         }
     }
+    if (takeGLObjectCountRequest()) logMessage(glObjectCountsLine(countGLObjects()));
     debugLineList.clear();
     system.handleKeys(context);
     pollReloadOnSave(context);
@@ -105,6 +107,7 @@ void runFrame(DemoContext& context, FrameResult& result) {
 
 int runFrameLoop(DemoContext& context) {
     FrameResult result;
+    installGLObjectCountSignal();
     do {
         runFrame(context, result);
     } while (result.running);

@@ -165,10 +165,13 @@ AudioResult decode(const unsigned char* data, size_t size, std::vector<float>& s
     std::vector<float> block(static_cast<size_t>(chunk * channels));
     samples.clear();
     // The header's frame count is only a hint: one that claims more than memory holds
-    // must not reject what the file really contains.
-    if (info.frames > 0 && info.frames < (sf_count_t(1) << 31)) {
+    // must not reject what the file really contains, and a damaged header must not reserve
+    // gigabytes for a small file: the hint is cut to 16 frames per byte of the file, and the
+    // samples grow past it where a file really holds more.
+    const sf_count_t hint = std::min<sf_count_t>(info.frames, static_cast<sf_count_t>(size) * 16);
+    if (hint > 0 && hint < (sf_count_t(1) << 31)) {
         try {
-            samples.reserve(static_cast<size_t>(info.frames) * 2);
+            samples.reserve(static_cast<size_t>(hint) * 2);
         } catch (const std::bad_alloc&) {
         }
     }

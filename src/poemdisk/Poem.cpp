@@ -116,7 +116,22 @@ bool Poem::readText() {
     const std::string path = "data/poems/" + filename;
     democore::logMessage("reading text " + path);
     lines.clear();
-    return democore::readLines(path, lines, false);
+    if (!democore::readLines(path, lines, false)) return false;
+    // Kept as read, but a file that shows nothing or is no text at all is named.
+    const auto isControl = [](unsigned char c) { return (c < 0x20 && c != '\t' && c != '\r') || c == 0x7f; };
+    bool blank = true;
+    int controlLines = 0;
+    for (const std::string& line : lines) {
+        if (line.find_first_not_of(" \t\r") != std::string::npos) blank = false;
+        if (std::any_of(line.begin(), line.end(), [&](char c) { return isControl(static_cast<unsigned char>(c)); }))
+            ++controlLines;
+    }
+    if (blank)
+        democore::logMessage("poem text " + path + " is empty");
+    else if (controlLines > 0)
+        democore::logMessage("poem text " + path + " holds bytes that are not text on " +
+                             std::to_string(controlLines) + " line" + (controlLines == 1 ? "" : "s"));
+    return true;
 }
 
 } // namespace poemdisk

@@ -107,10 +107,13 @@ void Font::parse(const std::vector<std::string>& lines) {
             glyphs_[glyph.id] = std::move(glyph);
         } else if (kind == "kernings") {
             int count = 0;
-            if (valueAt(words, 1, count))
+            if (valueAt(words, 1, count)) {
                 logMessage("  font has " + std::to_string(count) + " kerning pairs\n");
+                declaredKernings_ = count;
+            }
         } else if (kind == "kerning") {
             if (words.size() < 4) continue;
+            ++kerningLines_;
             int first = 0, second = 0, amount = 0;
             valueAt(words, 1, first);
             valueAt(words, 2, second);

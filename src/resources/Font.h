@@ -57,6 +57,9 @@ class Font {
     const std::map<int, Glyph>& glyphs() const { return glyphs_; }
     // The count of the description's chars line (-1 without one), to tell a file cut short.
     int declaredChars() const { return declaredChars_; }
+    // The same for the kernings line, and the kerning lines that were read.
+    int declaredKernings() const { return declaredKernings_; }
+    int kerningLines() const { return kerningLines_; }
 
     // Width of the text at the font's scale, kerning included.
     float stringWidth(const std::string& text) const;
@@ -74,6 +77,8 @@ class Font {
   private:
     int base_ = 0; // no common line: a line box of no height
     int declaredChars_ = -1;
+    int declaredKernings_ = -1;
+    int kerningLines_ = 0;
     float scale_ = 1.0f;
     std::string name_;
     std::string textureName_;

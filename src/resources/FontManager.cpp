@@ -56,6 +56,9 @@ void FontManager::addFont(const std::string& name, const std::string& file, cons
     else if (font->declaredChars() > static_cast<int>(font->glyphs().size()))
         logMessage("font description " + file + " is missing characters (" + std::to_string(font->glyphs().size()) +
                    " of " + std::to_string(font->declaredChars()) + "): text using them will not show");
+    if (font->declaredKernings() > font->kerningLines())
+        logMessage("font description " + file + " is missing kerning pairs (" + std::to_string(font->kerningLines()) +
+                   " of " + std::to_string(font->declaredKernings()) + "): text is spaced without them");
     fonts_[name] = std::move(font);
 }
 

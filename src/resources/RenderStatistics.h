@@ -3,6 +3,7 @@
 // frame is drawn; the developer overlay shows the counts of the frame just drawn.
 
 #include <cstdint>
+#include <string>
 
 namespace democore {
 
@@ -17,5 +18,27 @@ struct RenderStatistics {
 // The process-wide counters.
 RenderStatistics& renderStatistics();
 void resetRenderStatistics();
+
+// The GL objects alive in the current context, found by asking GL about every name up to
+// a bound (names are handed out from 1 upwards, and freed ones are used again), so that
+// objects made outside the managers are counted too. Costs some milliseconds: for
+// diagnostics, not for every frame.
+struct GLObjectCounts {
+    int32_t textures = 0;
+    int32_t programs = 0;
+    int32_t shaders = 0;
+    int32_t buffers = 0;
+    int32_t framebuffers = 0;
+    int32_t renderbuffers = 0;
+};
+GLObjectCounts countGLObjects(uint32_t highestName = 65536);
+// "GL objects: textures T, programs P, shaders S, buffers B, framebuffers F, renderbuffers R"
+std::string glObjectCountsLine(const GLObjectCounts& counts);
+
+// SIGUSR1 asks the frame loop to log the GL object counts once (a soak run reads them
+// from the log of a running program).
+void installGLObjectCountSignal();
+// True once after each SIGUSR1.
+bool takeGLObjectCountRequest();
 
 } // namespace democore

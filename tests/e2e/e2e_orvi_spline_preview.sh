@@ -48,20 +48,7 @@ run_at_title() {
   sed -i '/^event backgroundfadeinstart/,/}/s/^\(\s*time\s*=\s*\).*/\1200000/' "$WORK/data/script.txt"
   start_app
   timeout 30 xdotool search --sync --onlyvisible --name '^Orvi Velunor$' >/dev/null 2>&1 || fail "no dialog"
-  if [ "$1" = with ]; then
-    # Alt+P ticks the box; a key sent while the dialog is still settling is lost, so it
-    # is sent again until the box (at 19, 281 in the dialog) shows its blue tick.
-    local dialog ticked="" attempt
-    dialog="$(timeout 10 xdotool search --onlyvisible --name '^Orvi Velunor$' 2>/dev/null | head -n 1)"
-    for attempt in 1 2 3 4 5; do
-      key_hold '^Orvi Velunor$' alt+p
-      sleep 0.5
-      eval "$(timeout 10 xdotool getwindowgeometry --shell "$dialog" 2>/dev/null | head -n 5)"
-      ticked="$(field "$("$GRAB" --region $(( X + 19 )) $(( Y + 281 )) 20 16 --near 53 132 228 90)" near)"
-      [ "${ticked:-0}" -gt 20 ] && break
-    done
-    [ "${ticked:-0}" -gt 20 ] || fail "Alt+P did not tick the spline preview box"
-  fi
+  if [ "$1" = with ]; then tick_spline_preview "$GRAB"; fi
   press '^Orvi Velunor$' Return
   wait_started
   # Pause (Space), then jump (J). The loop takes one window message per frame and a

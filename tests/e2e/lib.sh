@@ -199,3 +199,21 @@ hold_key() {
   sleep 0.5
   key_up "$1" "$2"
 }
+
+# tick_spline_preview GRAB: in the start-up dialog, Alt+P ticks "Spline preview". A key
+# sent while the dialog is still settling is lost, so it is sent again until the box (at
+# 19, 281 in the dialog) shows its blue tick, read back with the grab_screen tool GRAB.
+tick_spline_preview() {
+  local dialog ticked="" attempt X Y
+  dialog="$(timeout 30 xdotool search --sync --onlyvisible --name '^Orvi Velunor$' 2>/dev/null | head -n 1)"
+  [ -n "$dialog" ] || fail "no dialog"
+  for attempt in 1 2 3 4 5; do
+    hold_key "$dialog" alt+p
+    sleep 0.5
+    eval "$(timeout 10 xdotool getwindowgeometry --shell "$dialog" 2>/dev/null | grep -E '^(X|Y)=')"
+    ticked="$("$1" --region $(( X + 19 )) $(( Y + 281 )) 20 16 --near 53 132 228 90 |
+      awk '{for (i = 1; i < NF; i++) if ($i == "near") print $(i + 1)}')"
+    [ "${ticked:-0}" -gt 20 ] && return 0
+  done
+  fail "Alt+P did not tick the spline preview box"
+}

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 #include <chrono>
 #include <filesystem>
 
@@ -348,4 +349,35 @@ TEST_F(TexturesGL, ReloadReplacesThePictureInPlaceAndF3FindsOnlyChangedFiles) {
     EXPECT_FALSE(textures.reloadImage("a.png", dir));
     EXPECT_EQ(log.lines, (std::vector<std::string>{"loading image " + dir + "a.png failed!"}));
     EXPECT_EQ(centre()[2], 255);
+}
+
+TEST_F(TexturesGL, GLObjectCountsFollowWhatIsMadeAndFreedAndASignalAsksForThemOnce) {
+    const GLObjectCounts before = countGLObjects();
+    GLuint textures[3] = {};
+    glGenTextures(3, textures);
+    for (GLuint t : textures)
+        glBindTexture(GL_TEXTURE_2D, t); // a name becomes an object when first bound
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const GLuint program = glCreateProgram();
+    const GLObjectCounts made = countGLObjects();
+    EXPECT_EQ(made.textures, before.textures + 3);
+    EXPECT_EQ(made.buffers, before.buffers + 1);
+    EXPECT_EQ(made.programs, before.programs + 1);
+    glDeleteTextures(3, textures);
+    glDeleteBuffers(1, &buffer);
+    glDeleteProgram(program);
+    const GLObjectCounts after = countGLObjects();
+    EXPECT_EQ(glObjectCountsLine(after), glObjectCountsLine(before));
+    EXPECT_EQ(glObjectCountsLine(GLObjectCounts{1, 2, 3, 4, 5, 6}),
+              "GL objects: textures 1, programs 2, shaders 3, buffers 4, framebuffers 5, renderbuffers 6");
+
+    installGLObjectCountSignal();
+    EXPECT_FALSE(takeGLObjectCountRequest());
+    raise(SIGUSR1);
+    EXPECT_TRUE(takeGLObjectCountRequest());
+    EXPECT_FALSE(takeGLObjectCountRequest());
 }

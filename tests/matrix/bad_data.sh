@@ -28,11 +28,6 @@ if [ $# -lt 4 ]; then
   for k in "${KINDS[@]}"; do for f in "${FORMS[@]}"; do echo "$k $f"; done; done |
     xargs -P "$JOBS" -L 1 sh -c 'bash "$1" "$2" "$3" "$5" "$6" >"$4/$5.$6.out" 2>&1; echo $? >"$4/$5.$6.rc"' \
       sh "$SELF" "$ORVI" "$ROOT" "$results"
-  # Cases whose run survives but whose log does not yet name the file: a garbage script
-  # reports parse errors by line number only, a font cut short keeps the characters read.
-  # The short runs log nothing about the spline file (seen for missing, empty and cut short).
-  KNOWN=" script.random script.huge script.otherformat font.truncated"
-  KNOWN="$KNOWN $(printf 'spline.%s ' "${FORMS[@]}")"
   tried=0; survived=0; failed=""
   printf '%-8s' kind; printf ' %-11s' "${FORMS[@]}"; echo
   for k in "${KINDS[@]}"; do
@@ -41,8 +36,6 @@ if [ $# -lt 4 ]; then
       tried=$((tried + 1))
       if [ "$(cat "$results/$k.$f.rc" 2>/dev/null)" = 0 ]; then
         survived=$((survived + 1)); printf ' %-11s' ok
-      elif [[ "$KNOWN" == *" $k.$f "* ]] && grep -q "no log line names" "$results/$k.$f.out"; then
-        survived=$((survived + 1)); printf ' %-11s' unnamed
       else
         printf ' %-11s' FAIL; failed="$failed $k.$f"
       fi
@@ -121,6 +114,12 @@ if [ -n "${program[$KIND]:-}" ]; then
   done
   wait_app 60
 else
+  # The spline file is read at start-up when the spline preview is ticked in the dialog.
+  if [ "$KIND" = spline ]; then
+    GRAB="$(dirname "$ORVI")/grab_screen"
+    [ -x "$GRAB" ] || fail "grab_screen not built next to orvi"
+    tick_spline_preview "$GRAB"
+  fi
   press '^Orvi Velunor$' Return
   wait_started 120
   # The run plays until its end, or is ended with Escape where the script is under test.
@@ -144,8 +143,10 @@ after="$(find data -printf '%p %s\n' | sort)"
 # a missing song is named.
 quiet=""
 [ "$KIND" = song ] && [ "$FORM" != missing ] && [ "$FORM" != directory ] && quiet=1
+# A poem cut in half is a shorter poem: nothing tells it from one written so.
+[ "$KIND" = poem ] && [ "$FORM" = truncated ] && quiet=1
 if [ "$FORM" != crlf_bom ] && [ "$FORM" != case ] && [ -z "$quiet" ]; then
-  grep -iE "(cannot|could not|fail|error|invalid|not |unknown|skip|missing|holds no)" log.txt | grep -qiF "$stem" ||
+  grep -aiE "(cannot|could not|fail|error|invalid|not |unknown|skip|missing|holds no|empty|no data)" log.txt | grep -qiF "$stem" ||
     fail "$KIND $FORM: no log line names $stem"
 fi
 echo "ok $KIND $FORM"

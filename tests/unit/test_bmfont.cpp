@@ -204,10 +204,11 @@ TEST(BMFont, RegistryReadsFilesAndReportsMissingOnes) {
     testsupport::LogCapture log;
     fonts.addFont("small", path, "small_0.png");
     fonts.addFont("gone", dir + "/missing.fnt", "x.png");
-    // Cut short after its first char line: the font is kept, and a line names the file.
+    // Cut short after its first char line: the font is kept, and lines name the file.
     std::string cut;
     for (size_t i = 0; i < 5; ++i)
         cut += kSmallFont[i] + "\n";
+    cut += "kernings count=1\n";
     const std::string cutPath = testsupport::writeFile(dir + "/cut.fnt", cut);
     fonts.addFont("cut", cutPath, "cut_0.png");
     EXPECT_EQ(log.lines.front(),
@@ -215,9 +216,12 @@ TEST(BMFont, RegistryReadsFilesAndReportsMissingOnes) {
     EXPECT_TRUE(log.contains("cannot open font description " + dir + "/missing.fnt"));
     EXPECT_TRUE(log.contains("font description " + cutPath +
                              " is missing characters (1 of 2): text using them will not show"));
+    EXPECT_TRUE(log.contains("font description " + cutPath +
+                             " is missing kerning pairs (0 of 1): text is spaced without them"));
+    // Only the cut file: the whole one declares what it holds.
     EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
-                            [](const std::string& l) { return l.find("is missing characters") != std::string::npos; }),
-              1); // not for the whole file
+                            [](const std::string& l) { return l.find(" is missing ") != std::string::npos; }),
+              2);
     ASSERT_NE(fonts.getFont("cut"), nullptr);
     EXPECT_NE(fonts.getFont("cut")->getGlyph('A'), nullptr);
 

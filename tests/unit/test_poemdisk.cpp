@@ -651,3 +651,28 @@ TEST_F(JukeboxTest, DiskOutputHoldsTheSongOrSilence) {
         }
     }
 }
+
+TEST(PoemText, AnEmptyOrBinaryTextIsNamedInTheLog) {
+    struct Case {
+        const char* file;
+        std::string text;
+        const char* line; // nullptr: no line beyond "reading text"
+    };
+    const Case cases[] = {
+        {"pt_blank.txt", "\n  \n\r\n", "poem text data/poems/pt_blank.txt is empty"},
+        {"pt_binary.txt", std::string("\x89PNG\r\n\x1a\nok line\nIHDR\x00\x00", 22),
+         "poem text data/poems/pt_binary.txt holds bytes that are not text on 2 lines"},
+        {"pt_poem.txt", "Tab\there,\nCRLF line\r\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        testsupport::writeFile(std::string("data/poems/") + c.file, c.text);
+        testsupport::LogCapture log;
+        poemdisk::Poem poem;
+        poem.filename = c.file;
+        EXPECT_TRUE(poem.readText()) << c.file;
+        std::filesystem::remove(std::string("data/poems/") + c.file);
+        std::vector<std::string> expected = {std::string("reading text data/poems/") + c.file};
+        if (c.line) expected.push_back(c.line);
+        EXPECT_EQ(log.lines, expected) << c.file;
+    }
+}
