@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds the fuzzers with clang in their own build directory and runs each on a copy
-# of its starting corpus, sharing the given number of seconds (default 60): half for
-# the script loader, the rest shared by the font reader, the OBJ mesh reader and the spline reader.
-# The audio layer's decoder runs only when named: libsndfile itself hangs on some damaged WAV
-# files (fuzz/findings/audio-wav-list-hang.wav), which the fuzzer finds again quickly.
+# Builds the fuzzers in the sanitizer build (scripts/configure-sanitize.sh: clang, the
+# engine instrumented for coverage; scripts/sanitize.sh builds the same) and runs each on a copy
+# of its starting corpus, sharing the given number of seconds (default 60): three sevenths
+# for the script loader, the rest shared by the font reader, the OBJ mesh reader, the spline
+# reader and the audio layer's decoder. Inputs that once failed are kept in fuzz/findings/
+# and read by the unit tests.
 # Usage: fuzz/run.sh [seconds] [script|bmfont|obj|spline|audio ...]
 # Exits non-zero when a fuzzer finds a crash, a sanitizer report, a leak or a hang.
 set -euo pipefail
@@ -11,10 +12,10 @@ set -euo pipefail
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(script bmfont obj spline)
+[ ${#targets[@]} -eq 0 ] && targets=(script bmfont obj spline audio)
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${FUZZ_BUILD_DIR:-$root/build-fuzz}"
+build="${FUZZ_BUILD_DIR:-${SANITIZE_BUILD_DIR:-$root/build-sanitize}}"
 
 # name: corpus directory, dictionary, share of the time
 declare -A corpus=([script]="$root/fuzz/corpus" [bmfont]="$root/fuzz/corpus_bmfont" [obj]="$root/fuzz/corpus_obj" [spline]="$root/fuzz/corpus_spline" [audio]="$root/fuzz/corpus_audio")
@@ -29,8 +30,7 @@ for t in "${targets[@]}"; do
     total_weight=$((total_weight + weight[$t]))
 done
 
-CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DENGINE_FUZZ=ON -DENGINE_BUILD_TESTS=OFF \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+"$root/scripts/configure-sanitize.sh" "$build"
 cmake --build "$build" $(printf -- '--target fuzz_%s ' "${targets[@]}") -j2
 
 failed=0

@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Builds the engine, the tests and both programs with AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-sanitize/, then runs the unit tests, the GL tests
-# and one end-to-end run of each program (seeks, reloads on save, the developer GUI).
+# UndefinedBehaviorSanitizer (clang) into build-sanitize/, the build the fuzzers share,
+# then runs the unit tests, the GL tests and one end-to-end run of each program (seeks,
+# reloads on save, the developer GUI).
 # Fails on any sanitizer report: every report is written to a file of its own, and any
 # such file fails the run, whatever the exit code of the run that wrote it.
 # Only leaks inside third-party libraries are suppressed (scripts/lsan.supp).
+# Usage: scripts/sanitize.sh [--build-only]
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${SANITIZE_BUILD_DIR:-$root/build-sanitize}"
 jobs="${JOBS:-$(nproc)}"
 
-launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-cmake -S "$root" -B "$build" -DENGINE_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}" >/dev/null || exit 1
-cmake --build "$build" -j"$jobs" --target unit_tests gl_tests orvi poemdisk grab_screen gui_testbed || exit 1
+"$root/scripts/configure-sanitize.sh" "$build" || exit 1
+cmake --build "$build" -j"$jobs" --target unit_tests gl_tests orvi poemdisk grab_screen gui_testbed \
+  fuzz_script fuzz_bmfont fuzz_obj fuzz_spline fuzz_audio || exit 1
+[ "${1:-}" = --build-only ] && exit 0
 
 reports="$(mktemp -d "${TMPDIR:-/tmp}/sanitize.XXXXXX")"
 export ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1"

@@ -29,7 +29,7 @@ struct TimelineEntry {
     bool isActive(int32_t t) const { return start <= t && t < end; }
 };
 
-class Demo : public DemoContext {
+class Demo final : public DemoContext {
   public:
     // Reads the script, asks for the start-up settings, opens the window and loads the music.
     Demo(int32_t prodType, const std::string& scriptPath);
