@@ -66,9 +66,10 @@ stem="$(basename "${rel%.*}")"
 start_xvfb
 new_workdir with-data
 cd "$WORK" || fail "no work directory"
-# The intro ends by itself after a few seconds where its script is not the file under test.
+# Every data file is read at start-up: where the script is not the file under test, the
+# intro plays one second and ends by itself.
 if [ "$KIND" != script ]; then
-  sed -i -E 's/^(\s*endtime\s*=).*/\1 2500/' data/script.txt
+  sed -i -E "s/^(\\s*endtime\\s*=).*/\\1 1000/" data/script.txt
 fi
 # The photographs show late in the intro and take most of the loading time on a software
 # renderer: the short runs go without them.
