@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Soak run of the intro on a private Xvfb: F1 held reloads the script once a frame until
 # RELOADS reloads are done, then J (jump to the finale) and Left (rewind) play the intro
-# through PLAYS times. Prints the resident memory after warm-up and at the end, and the
-# log lines that are neither reload lines nor the usual start-up and shutdown ones.
-# Fails when the memory grew by more than 1 MB after warm-up, or the log grew by other
-# lines than the reloads'.
+# through PLAYS times. The warm-up is the first 50 reloads and, where the run plays, one
+# play-through more. Prints the resident memory and the GL object counts (which the
+# program logs on SIGUSR1) after warm-up and at the end, and the log lines written after
+# warm-up that are not the reloads' own.
+# Fails when the memory grew by more than 1 MB after warm-up, when the GL object counts
+# changed, on an exit code other than 0, or when the log grew by other lines than the
+# reloads' (but the clock's "audio out of sync!", which a busy machine makes now and then).
 # Usage: bench/soak.sh [ORVI] [RELOADS (500)] [PLAYS (2)]
 #   short form for CI: bench/soak.sh build/orvi 40 0
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
@@ -24,6 +27,8 @@ gl_objects() {
     [ "$(grep -c "GL objects: " "$WORK/log.txt")" -gt "$n" ] && break
     sleep 0.1
   done
+  # No new line is no answer: an old one must not stand in for it.
+  [ "$(grep -c "GL objects: " "$WORK/log.txt")" -gt "$n" ] || fail "no GL object counts within 60 s of SIGUSR1"
   grep "GL objects: " "$WORK/log.txt" | tail -n 1 | sed -E 's/.*(GL objects: )/\1/'
 }
 reloads() { grep -c "Parsing done!" "$WORK/log.txt"; }
@@ -50,26 +55,40 @@ WINDOW="$(timeout 30 xdotool search --sync --onlyvisible --name '^time = ' | hea
 [ -n "$WINDOW" ] || fail "no demo window"
 base=$(reloads)
 
+# Playing through: J jumps to the finale, which plays to the end; Left held rewinds to
+# the start, from where the intro plays to the finale again.
+caption_ms() { timeout 10 xdotool getwindowname "$WINDOW" | sed -nE 's/^time = ([0-9]+).*/\1/p'; }
+rewind() {
+  hold_until Left sh -c "[ \"\$(timeout 10 xdotool getwindowname $WINDOW | sed -nE 's/^time = ([0-9]+).*/\\1/p')\" -lt 2000 ] 2>/dev/null"
+}
+play_through() {
+  tap "$WINDOW" j
+  rewind
+  until [ "$(caption_ms)" -ge 85000 ] 2>/dev/null; do
+    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended while playing"
+    sleep 1
+  done
+}
+
 start=$SECONDS
 hold_until F1 at_least_reloads $(( base + WARMUP ))
+# The warm-up also draws every scene once where the run plays: the renderer builds its
+# code and buffers for each on first use.
+if [ "$PLAYS" -gt 0 ]; then
+  play_through
+  rewind # the reloads that follow must not run into the end of the intro
+fi
 sleep 1
 warm_gl="$(gl_objects)"
 warm_rss=$(rss_kb); warm_lines=$(wc -l <"$WORK/log.txt"); warm_reloads=$(reloads)
 hold_until F1 at_least_reloads $(( base + RELOADS ))
 sleep 1
+reload_rss=$(rss_kb)
 end_reloads=$(reloads)
 reload_seconds=$(( SECONDS - start ))
 
-# Playing through: J jumps to the finale, which plays to the end; Left held rewinds to
-# the start, from where the intro plays to the finale again.
-caption_ms() { timeout 10 xdotool getwindowname "$WINDOW" | sed -nE 's/^time = ([0-9]+).*/\1/p'; }
 for _ in $(seq "$PLAYS"); do
-  tap "$WINDOW" j
-  hold_until Left sh -c "[ \"\$(timeout 10 xdotool getwindowname $WINDOW | sed -nE 's/^time = ([0-9]+).*/\\1/p')\" -lt 2000 ] 2>/dev/null"
-  until [ "$(caption_ms)" -ge 85000 ] 2>/dev/null; do
-    kill -0 "$APP_PID" 2>/dev/null || fail "the program ended while playing"
-    sleep 1
-  done
+  play_through
 done
 
 end_rss=$(rss_kb)
@@ -81,14 +100,15 @@ per_reload=$(( ( $(wc -l <"$WORK/log.txt") - warm_lines ) / ( end_reloads - warm
 press '^time = ' Escape
 wait_app 120
 echo "reloads: $(( end_reloads - base )) in ${reload_seconds} s; plays: $PLAYS"
-echo "resident memory after warm-up: ${warm_rss} kB, at the end: ${end_rss} kB, grown: $(( end_rss - warm_rss )) kB"
+echo "resident memory after warm-up: ${warm_rss} kB, after the reloads: ${reload_rss} kB, at the end: ${end_rss} kB, grown: $(( end_rss - warm_rss )) kB"
 echo "log lines per reload after warm-up: $per_reload; exit code $RC"
-echo "after warm-up: $warm_gl"
-echo "at the end:    $end_gl"
+echo "after warm-up: $warm_gl; $(grep -a "heap in use: " "$WORK/log.txt" | head -n 1 | sed -E 's/.*(heap in use)/\1/')"
+echo "at the end:    $end_gl; $(grep -a "heap in use: " "$WORK/log.txt" | tail -n 1 | sed -E 's/.*(heap in use)/\1/')"
 echo "log lines after warm-up, by count:"; head -n 15 "$WORK/grown.txt"
 [ "$RC" = 0 ] || fail "exit code $RC"
 [ $(( end_rss - warm_rss )) -le 1024 ] || fail "resident memory grew by $(( end_rss - warm_rss )) kB"
 [ -n "$warm_gl" ] && [ "$warm_gl" = "$end_gl" ] || fail "GL objects changed: '$warm_gl' became '$end_gl'"
 # The reload lines repeat once per reload; a line seen fewer times is something else.
-odd="$(awk -v n=$(( end_reloads - warm_reloads )) '$1 < n' "$WORK/grown.txt" | grep -vE 'demo stopped!|demo quitting|dump|unused|-----|GL objects: |^ *[0-9]+ *$' || true)"
+odd="$(awk -v n=$(( end_reloads - warm_reloads )) '$1 < n' "$WORK/grown.txt" | grep -vE 'demo stopped!|demo quitting|dump|unused|-----|GL objects: |heap in use: |^ *[0-9]+ *$' || true)"
 echo "other lines after warm-up:"; echo "${odd:-none}"
+[ -z "$(grep -v 'audio out of sync!' <<<"$odd" || true)" ] || fail "the log grew by other lines than the reloads'"

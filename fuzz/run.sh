@@ -6,6 +6,7 @@
 # reader and the audio layer's decoder. Inputs that once failed are kept in fuzz/findings/
 # and read by the unit tests.
 # Usage: fuzz/run.sh [seconds] [script|bmfont|obj|spline|audio ...]
+# FUZZ_SEED=N gives every fuzzer the same seed (random otherwise).
 # Exits non-zero when a fuzzer finds a crash, a sanitizer report, a leak or a hang.
 set -euo pipefail
 
@@ -33,6 +34,8 @@ done
 "$root/scripts/configure-sanitize.sh" "$build"
 cmake --build "$build" $(printf -- '--target fuzz_%s ' "${targets[@]}") -j2
 
+# Leaks inside third-party libraries are no findings (the same list as the sanitizer runs').
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 failed=0
 for t in "${targets[@]}"; do
     share=$((seconds * weight[$t] / total_weight))
@@ -44,7 +47,7 @@ for t in "${targets[@]}"; do
 
     status=0
     TMPDIR="$work" "$build/fuzz/fuzz_$t" "$work/corpus" -max_total_time="$share" -max_len="${maxlen[$t]:-4096}" -timeout=10 \
-        -dict="${dict[$t]}" -rss_limit_mb=2048 -artifact_prefix="$work/artifacts/" -print_final_stats=1 || status=$?
+        -dict="${dict[$t]}" -rss_limit_mb=2048 -artifact_prefix="$work/artifacts/" -print_final_stats=1 ${FUZZ_SEED:+-seed="$FUZZ_SEED"} || status=$?
 
     if [ "$status" -ne 0 ] || [ -n "$(ls -A "$work/artifacts")" ]; then
         echo "fuzz_$t found a problem; inputs kept in $work/artifacts" >&2

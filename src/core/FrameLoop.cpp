@@ -80,7 +80,10 @@ void runFrame(DemoContext& context, FrameResult& result) {
             system.window().windowProc(event);
         }
     }
-    if (takeGLObjectCountRequest()) logMessage(glObjectCountsLine(countGLObjects()));
+    if (takeGLObjectCountRequest()) {
+        logMessage(glObjectCountsLine(countGLObjects()));
+        logMessage(heapInUseLine());
+    }
     debugLineList.clear();
     system.handleKeys(context);
     pollReloadOnSave(context);

@@ -116,25 +116,26 @@ bool printableId(const unsigned char* id) {
     return std::all_of(id, id + 4, [](unsigned char c) { return c >= 0x20 && c < 0x7f; });
 }
 
-// libsndfile can loop for ever inside sf_open on a RIFF/RIFX WAVE holding a damaged LIST
-// chunk: its reader steps through unknown bytes there one at a time and may take some of
-// them for a negative size. Such files are refused here: inside every LIST chunk, each
-// sub-chunk must have a printable name and end inside the LIST (and the file). The other
-// chunks are left to libsndfile, which copes with odd and overlong sizes; the audio data
-// may be cut short, as recordings often are. Other formats pass.
+// libsndfile (1.2) can loop for ever inside sf_open on a RIFF, RIFX or RF64 WAVE holding a
+// damaged LIST or INFO chunk: its reader of their sub-chunks takes a size near 2^32 for a
+// negative one and steps back. Such files are refused here: inside every LIST chunk (after
+// its kind) and every INFO chunk, each sub-chunk must have a printable name and end inside
+// the chunk (and the file). The other chunks are left to libsndfile, which copes with odd
+// and overlong sizes; the audio data may be cut short, as recordings often are. Other
+// formats pass.
 bool waveListsAreSound(const unsigned char* data, size_t size) {
     if (size < 12 || std::memcmp(data + 8, "WAVE", 4) != 0) return true;
-    const bool riff = std::memcmp(data, "RIFF", 4) == 0;
     const bool rifx = std::memcmp(data, "RIFX", 4) == 0;
-    if (!riff && !rifx) return true;
+    if (std::memcmp(data, "RIFF", 4) != 0 && std::memcmp(data, "RF64", 4) != 0 && !rifx) return true;
     uint64_t pos = 12;
     while (pos + 8 <= size) {
         const unsigned char* header = data + pos;
         const uint64_t length = chunkSize(header + 4, rifx);
         const uint64_t end = pos + 8 + length;
-        if (std::memcmp(header, "LIST", 4) == 0) {
+        const bool list = std::memcmp(header, "LIST", 4) == 0;
+        if (list || std::memcmp(header, "INFO", 4) == 0) {
             const uint64_t listEnd = std::min<uint64_t>(end, size);
-            uint64_t sub = pos + 12;
+            uint64_t sub = pos + (list ? 12 : 8);
             while (sub + 8 <= listEnd) {
                 const uint64_t subEnd = sub + 8 + chunkSize(data + sub + 4, rifx);
                 if (!printableId(data + sub) || subEnd > listEnd) return false;

@@ -20,9 +20,10 @@ RenderStatistics& renderStatistics();
 void resetRenderStatistics();
 
 // The GL objects alive in the current context, found by asking GL about every name up to
-// a bound (names are handed out from 1 upwards, and freed ones are used again), so that
-// objects made outside the managers are counted too. Costs some milliseconds: for
-// diagnostics, not for every frame.
+// a bound, so that objects made outside the managers are counted too. Names are handed
+// out upwards from 1 and (in Mesa) not used again, so the bound is found by making a fresh
+// name of each kind and freeing it again. Costs some milliseconds, more as names climb:
+// for diagnostics, not for every frame.
 struct GLObjectCounts {
     int32_t textures = 0;
     int32_t programs = 0;
@@ -31,9 +32,13 @@ struct GLObjectCounts {
     int32_t framebuffers = 0;
     int32_t renderbuffers = 0;
 };
-GLObjectCounts countGLObjects(uint32_t highestName = 65536);
+GLObjectCounts countGLObjects();
 // "GL objects: textures T, programs P, shaders S, buffers B, framebuffers F, renderbuffers R"
 std::string glObjectCountsLine(const GLObjectCounts& counts);
+
+// "heap in use: N kB": what malloc has handed out and not had back (not the memory it
+// keeps for reuse), to tell a growing heap from memory the GL driver maps itself.
+std::string heapInUseLine();
 
 // SIGUSR1 asks the frame loop to log the GL object counts once (a soak run reads them
 // from the log of a running program).

@@ -37,15 +37,23 @@ bool MusicStream::load(const std::string& path) {
     fileData_.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
 
     AudioSystem* system = Sound::system();
-    if (!system || fileData_.empty()) return false;
+    if (!system) return false;
+    // A file that is there but holds no sound plays as silence; the user learns which.
+    if (fileData_.empty()) {
+        logMessage("Cannot decode sound stream " + path + ": the file is empty");
+        return false;
+    }
     AudioCreateSoundExInfo info;
     info.cbsize = 76;
     info.length = static_cast<unsigned int>(fileData_.size());
     AudioSound* sound = nullptr;
     if (system->createSound(fileData_.data(), AUDIO_2D | AUDIO_SOFTWARE | AUDIO_OPENMEMORY, &info, &sound) !=
             AUDIO_OK ||
-        !sound)
+        !sound) {
+        logMessage("Cannot decode sound stream " + path);
+        release();
         return false;
+    }
     sound_ = sound;
     unsigned int ms = 0;
     sound_->getLength(&ms, AUDIO_TIMEUNIT_MS);

@@ -210,7 +210,9 @@ tick_spline_preview() {
   for attempt in 1 2 3 4 5; do
     hold_key "$dialog" alt+p
     sleep 0.5
+    X=""; Y=""
     eval "$(timeout 10 xdotool getwindowgeometry --shell "$dialog" 2>/dev/null | grep -E '^(X|Y)=')"
+    [ -n "$X" ] && [ -n "$Y" ] || continue
     ticked="$("$1" --region $(( X + 19 )) $(( Y + 281 )) 20 16 --near 53 132 228 90 |
       awk '{for (i = 1; i < NF; i++) if ($i == "near") print $(i + 1)}')"
     [ "${ticked:-0}" -gt 20 ] && return 0

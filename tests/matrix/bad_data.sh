@@ -5,9 +5,10 @@
 # place, 50 MB of garbage, the content of another format, mixed line ends with a
 # byte-order mark, and a name differing only in case. Every run must start, play and end
 # with exit code 0, log a line naming the file wherever it cannot be used (a file of another
-# case, or with a byte-order mark and CR LF line ends, may well be read), and
-# write nothing into data/. The cases run in parallel, each on its own Xvfb.
-# Usage: e2e_orvi_bad_data.sh ORVI ROOT [KIND FORM]   (one case, or the whole table)
+# case, or with a byte-order mark and CR LF line ends, may well be read; a song or poem cut
+# short is only a shorter one), and write nothing into data/. The cases run in parallel,
+# each on its own Xvfb.
+# Usage: tests/matrix/bad_data.sh ORVI ROOT [KIND FORM]   (one case, or the whole table)
 ORVI="$1"; ROOT="$2"
 SELF="$(realpath -- "$0")"
 JOBS="${BAD_DATA_JOBS:-3}"
@@ -140,14 +141,13 @@ grep -q "starting demo now!\|FMOD init successful" log.txt || fail "$KIND $FORM:
 after="$(find data -printf '%p %s\n' | sort)"
 [ "$before" = "$after" ] || fail "$KIND $FORM: data/ changed: $(diff <(echo "$before") <(echo "$after"))"
 # Where the file cannot be used, one line names it.
-# A song that cannot be decoded plays as silence without a line, as the audio layer has it;
-# a missing song is named.
+# A poem or a song cut in half is a shorter one: the song plays what is left, and nothing
+# tells the poem from one written so.
 quiet=""
-[ "$KIND" = song ] && [ "$FORM" != missing ] && [ "$FORM" != directory ] && quiet=1
-# A poem cut in half is a shorter poem: nothing tells it from one written so.
-[ "$KIND" = poem ] && [ "$FORM" = truncated ] && quiet=1
+case "$KIND.$FORM" in poem.truncated | song.truncated) quiet=1 ;; esac
 if [ "$FORM" != crlf_bom ] && [ "$FORM" != case ] && [ -z "$quiet" ]; then
-  grep -aiE "(cannot|could not|fail|error|invalid|not |unknown|skip|missing|holds no|empty|no data)" log.txt | grep -qiF "$stem" ||
-    fail "$KIND $FORM: no log line names $stem"
+  # Searched in a here-string: grep -q leaving a pipe early would fail the check by SIGPIPE.
+  complaints="$(grep -aiE "(cannot|could not|fail|error|invalid|not |unknown|skip|missing|holds no|empty|no data)" log.txt || true)"
+  grep -qiF "$stem" <<<"$complaints" || fail "$KIND $FORM: no log line names $stem"
 fi
 echo "ok $KIND $FORM"

@@ -241,7 +241,7 @@ TEST_F(AudioLayer, CorruptTruncatedAndEmptyFilesAreRejected) {
         EXPECT_EQ(s.load(dir + "/" + c.name + ".ogg", &result), nullptr) << c.name;
         EXPECT_EQ(result, c.result) << c.name;
     }
-    // A damaged LIST chunk, before or after the audio, would keep the decoder looping for
+    // A damaged LIST or INFO chunk, before or after the audio, would keep the decoder looping for
     // ever: such files are refused at once; a sound LIST is read past as usual.
     const auto le32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
     const auto wave = [&](const std::string& before, const std::string& after) {
@@ -255,7 +255,9 @@ TEST_F(AudioLayer, CorruptTruncatedAndEmptyFilesAreRejected) {
     // What the fuzzer found, cut to its core: an unknown LIST kind and bytes that read as -8.
     const std::string badList = "LIST" + le32(16) + std::string("\x10\xff\xff\xff", 4) + std::string(8, '\xff') +
                                 std::string("\xf8\xff\xff\xff", 4);
+    const std::string badInfo = "INFO" + le32(16) + badList.substr(8);
     testsupport::writeFile(dir + "/listed.wav", wave(soundList, soundList));
+    testsupport::writeFile(dir + "/badinfo.wav", wave(badInfo, ""));
     testsupport::writeFile(dir + "/badlist1.wav", wave(badList, ""));
     testsupport::writeFile(dir + "/badlist2.wav", wave("", badList));
     AudioSound* listed = s.load(dir + "/listed.wav");
@@ -265,7 +267,7 @@ TEST_F(AudioLayer, CorruptTruncatedAndEmptyFilesAreRejected) {
     EXPECT_EQ(frames, 4u);
     listed->release();
     for (const std::string& name : {std::string(TEST_SOURCE_DIR) + "/fuzz/findings/audio-wav-list-hang.wav",
-                                    dir + "/badlist1.wav", dir + "/badlist2.wav"}) {
+                                    dir + "/badlist1.wav", dir + "/badlist2.wav", dir + "/badinfo.wav"}) {
         AudioResult result = AUDIO_OK;
         EXPECT_EQ(s.load(name, &result), nullptr) << name;
         EXPECT_EQ(result, AUDIO_ERR_FORMAT) << name;

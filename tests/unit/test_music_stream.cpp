@@ -144,7 +144,7 @@ TEST_F(MusicTest, MissingFileIsLoggedAndLeavesASilentEmptyStream) {
         EXPECT_EQ(v, 0.0f);
 }
 
-TEST_F(MusicTest, CorruptOrTruncatedFilesLoadFalseWithoutALine) {
+TEST_F(MusicTest, CorruptOrTruncatedFilesLoadFalseAndAreNamed) {
     startAudio();
     const std::string ogg = dir + "/good.ogg";
     ASSERT_TRUE(writeSound(ogg, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 44100, 2, 22050,
@@ -161,7 +161,11 @@ TEST_F(MusicTest, CorruptOrTruncatedFilesLoadFalseWithoutALine) {
         music.play();
         EXPECT_EQ(music.position(), 0u);
     }
-    EXPECT_TRUE(log.lines.empty());
+    // The music then plays as silence: one line each tells the user which file it was.
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Cannot decode sound stream " + dir + "/cut.ogg",
+                                                   "Cannot decode sound stream " + dir + "/text.ogg",
+                                                   "Cannot decode sound stream " + dir +
+                                                       "/empty.ogg: the file is empty"}));
     EXPECT_TRUE(stream->load(dir + "/GOOD.OGG")); // opened by its real name
     EXPECT_EQ(stream->length(), 500u);
     // A failed reload leaves nothing loaded, the old length included: the clock would
