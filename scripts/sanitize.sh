@@ -24,7 +24,7 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export SDL_AUDIODRIVER="${SDL_AUDIODRIVER:-dummy}"
 unset DISPLAY WAYLAND_DISPLAY
 
-failed=0
+# Each step leaves NAME.failed behind when it fails, so that steps can run side by side.
 step() {
   local name="$1"; shift
   local start=$SECONDS
@@ -33,16 +33,25 @@ step() {
   else
     echo "sanitize: $name FAILED ($((SECONDS - start)) s)"
     tail -n 40 "$reports/$name.out"
-    failed=1
+    touch "$reports/$name.failed"
   fi
 }
+e2e() { step "$1" bash "$root/tests/e2e/$1.sh" "$build/orvi" "$root"; }
 
-step unit_tests "$build/tests/unit_tests"
-step gl_tests "$root/tests/support/on_xvfb.sh" "$build/tests/gl_tests"
-for t in e2e_orvi_intro e2e_orvi_gui e2e_orvi_reload_on_save; do
-  step "$t" bash "$root/tests/e2e/$t.sh" "$build/orvi" "$root"
-done
-step e2e_poemdisk_run bash "$root/tests/e2e/poemdisk/e2e_poemdisk_run.sh" "$build/poemdisk" "$root"
+# Two lanes: the runs wait on windows and clocks much of the time, and each has its own Xvfb.
+{
+  step unit_tests "$build/tests/unit_tests"
+  step gl_tests "$root/tests/support/on_xvfb.sh" "$build/tests/gl_tests"
+  e2e e2e_orvi_intro
+} &
+{
+  e2e e2e_orvi_gui
+  e2e e2e_orvi_reload_on_save
+  step e2e_poemdisk_run bash "$root/tests/e2e/poemdisk/e2e_poemdisk_run.sh" "$build/poemdisk" "$root"
+} &
+wait
+failed=0
+[ -z "$(find "$reports" -name '*.failed')" ] || failed=1
 
 found=$(find "$reports" -name 'asan.*' -o -name 'ubsan.*' | sort)
 if [ -n "$found" ]; then

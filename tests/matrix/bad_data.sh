@@ -12,6 +12,9 @@
 ORVI="$1"; ROOT="$2"
 SELF="$(realpath -- "$0")"
 JOBS="${BAD_DATA_JOBS:-3}"
+# A small screen: the runs are about reading files, and a software renderer draws a small
+# window quickly.
+export XVFB_SCREEN="${XVFB_SCREEN:-640x480x24}"
 
 # kind: the file (under data/) and the program reading it
 declare -A target=(
@@ -68,9 +71,12 @@ start_xvfb
 new_workdir with-data
 cd "$WORK" || fail "no work directory"
 # Every data file is read at start-up: where the script is not the file under test, the
-# intro plays one second and ends by itself.
+# intro plays one second and ends by itself; two and a half where the picture is, for the
+# title card (from 2 s on) to ask for it.
+end=1000
+[ "$KIND" = picture ] && end=2500
 if [ "$KIND" != script ]; then
-  sed -i -E "s/^(\\s*endtime\\s*=).*/\\1 1000/" data/script.txt
+  sed -i -E "s/^(\\s*endtime\\s*=).*/\\1 $end/" data/script.txt
 fi
 # The photographs show late in the intro and take most of the loading time on a software
 # renderer: the short runs go without them.
