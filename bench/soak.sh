@@ -5,11 +5,12 @@
 # play-through more. Prints the resident memory and the GL object counts (which the
 # program logs on SIGUSR1) after warm-up and at the end, and the log lines written after
 # warm-up that are not the reloads' own.
-# Fails when the memory grew by more than 1 MB after warm-up, when the GL object counts
+# Fails when the memory grew by more than 1 MB after warm-up (unless malloc's heap in use
+# stayed flat, which leaves the growth to the GL driver's own mappings), when the GL object counts
 # changed, on an exit code other than 0, or when the log grew by other lines than the
 # reloads' (but the clock's "audio out of sync!", which a busy machine makes now and then).
 # Usage: bench/soak.sh [ORVI] [RELOADS (500)] [PLAYS (2)]
-#   short form for CI: bench/soak.sh build/orvi 40 0
+#   short form for CI: bench/soak.sh build/orvi 200 0
 ROOT="$(cd "$(dirname "$0")/.." && pwd)"
 ORVI="${1:-$ROOT/build/orvi}"
 RELOADS="${2:-500}"
@@ -83,6 +84,7 @@ warm_gl="$(gl_objects)"
 warm_rss=$(rss_kb); warm_lines=$(wc -l <"$WORK/log.txt"); warm_reloads=$(reloads)
 hold_until F1 at_least_reloads $(( base + RELOADS ))
 sleep 1
+reload_gl="$(gl_objects)"
 reload_rss=$(rss_kb)
 end_reloads=$(reloads)
 reload_seconds=$(( SECONDS - start ))
@@ -91,8 +93,9 @@ for _ in $(seq "$PLAYS"); do
   play_through
 done
 
-end_rss=$(rss_kb)
+# The count request also hands malloc's free pages back: memory is read after it.
 end_gl="$(gl_objects)"
+end_rss=$(rss_kb)
 # Lines written after warm-up that are not the reloads' own.
 tail -n +"$(( warm_lines + 1 ))" "$WORK/log.txt" | sed -E 's/^[0-9-]+ [0-9:]+ +//' | sort | uniq -c | sort -rn >"$WORK/grown.txt"
 per_reload=$(( ( $(wc -l <"$WORK/log.txt") - warm_lines ) / ( end_reloads - warm_reloads > 0 ? end_reloads - warm_reloads : 1 ) ))
@@ -106,8 +109,16 @@ echo "after warm-up: $warm_gl; $(grep -a "heap in use: " "$WORK/log.txt" | head 
 echo "at the end:    $end_gl; $(grep -a "heap in use: " "$WORK/log.txt" | tail -n 1 | sed -E 's/.*(heap in use)/\1/')"
 echo "log lines after warm-up, by count:"; head -n 15 "$WORK/grown.txt"
 [ "$RC" = 0 ] || fail "exit code $RC"
-[ $(( end_rss - warm_rss )) -le 1024 ] || fail "resident memory grew by $(( end_rss - warm_rss )) kB"
-[ -n "$warm_gl" ] && [ "$warm_gl" = "$end_gl" ] || fail "GL objects changed: '$warm_gl' became '$end_gl'"
+heap_kb() { grep -a "heap in use: " "$WORK/log.txt" | sed -n "$1" | sed -E 's/.*heap in use: ([0-9]+) kB.*/\1/'; }
+heap_grown=$(( $(heap_kb '$p') - $(heap_kb 1p) ))
+echo "heap in use grew by ${heap_grown} kB"
+# Resident memory that grows while the heap stays flat is memory the GL driver maps for
+# itself (llvmpipe keeps the code of every shader it compiled): reported, not failed.
+if [ $(( end_rss - warm_rss )) -gt 1024 ]; then
+  [ "$heap_grown" -le 64 ] || fail "resident memory grew by $(( end_rss - warm_rss )) kB, the heap by $heap_grown kB"
+  echo "note: resident memory grew by $(( end_rss - warm_rss )) kB with the heap flat"
+fi
+[ -n "$warm_gl" ] && [ "$warm_gl" = "$reload_gl" ] && [ "$warm_gl" = "$end_gl" ] || fail "GL objects changed: '$warm_gl' became '$end_gl'"
 # The reload lines repeat once per reload; a line seen fewer times is something else.
 odd="$(awk -v n=$(( end_reloads - warm_reloads )) '$1 < n' "$WORK/grown.txt" | grep -vE 'demo stopped!|demo quitting|dump|unused|-----|GL objects: |heap in use: |^ *[0-9]+ *$' || true)"
 echo "other lines after warm-up:"; echo "${odd:-none}"

@@ -73,6 +73,9 @@ std::string glObjectCountsLine(const GLObjectCounts& counts) {
 }
 
 std::string heapInUseLine() {
+    // Free pages go back to the system first, so that a resident size read afterwards
+    // counts what is in use rather than what malloc keeps for later.
+    malloc_trim(0);
     const struct mallinfo2 info = mallinfo2();
     return "heap in use: " + std::to_string((info.uordblks + info.hblkhd) / 1024) + " kB";
 }

@@ -37,7 +37,8 @@ GLObjectCounts countGLObjects();
 std::string glObjectCountsLine(const GLObjectCounts& counts);
 
 // "heap in use: N kB": what malloc has handed out and not had back (not the memory it
-// keeps for reuse), to tell a growing heap from memory the GL driver maps itself.
+// keeps for reuse), to tell a growing heap from memory the GL driver maps itself. Gives
+// malloc's free pages back to the system first.
 std::string heapInUseLine();
 
 // SIGUSR1 asks the frame loop to log the GL object counts once (a soak run reads them
