@@ -1,6 +1,7 @@
 #include "core/Demo.h"
 
 #include "core/DemoSystem.h"
+#include "core/DeveloperOverlay.h"
 #include "core/Log.h"
 #include "platform/KeyCodes.h"
 #include "resources/ShaderManager.h"
@@ -19,6 +20,14 @@ namespace {
 // every context of the process.
 bool markActive = false;
 int32_t markTime = 0;
+
+// Escape typed into the developer overlay's text (while it is shown and routed) ends the
+// editing there, not the run.
+bool overlayTakesEscape() {
+    DemoSystem& system = DemoSystem::instance();
+    const DeveloperOverlay* overlay = developerOverlay();
+    return overlay != nullptr && system.isDeveloperMode() && system.isGUIVisible() && overlay->takesEscape();
+}
 } // namespace
 
 Demo::Demo(int32_t type, const std::string& scriptPath) : DemoContext(type), scriptPath_(scriptPath) {
@@ -66,7 +75,7 @@ Demo::~Demo() {
 
 bool Demo::isRunning() {
     DemoSystem& system = DemoSystem::instance();
-    if (system.isKeyDown(vk::Escape)) return false;
+    if (system.isKeyDown(vk::Escape) && !(prodType == ProdTimelineDemo && overlayTakesEscape())) return false;
     return system.currentTime() < endTime_;
 }
 

@@ -23,6 +23,10 @@ class DeveloperOverlay {
 
     // Draws the overlay over the frame (only while visible, and for a timeline demo).
     virtual void draw() = 0;
+
+    // True while the overlay wants Escape for itself (text being edited): the run then
+    // does not end on it. Asked only while the overlay is routed.
+    virtual bool takesEscape() const { return false; }
 };
 
 // The registered overlay, null when none. Not owned.

@@ -36,20 +36,50 @@ bool GUIWindow::handleInput() {
     return routeInput(false);
 }
 
+bool GUIWindow::DragCapture::holds(const GUIComponent* c) const {
+    if (c == nullptr) return false;
+    for (const GUIWidget* w : widgets)
+        if (w == c) return true;
+    return false;
+}
+
 bool GUIWindow::routeInput(bool keysAnywhere) {
     // A widget that gave up the keyboard by itself (Enter, or its window's own code) no
     // longer holds it.
     if (focused != nullptr && !focused->hasFocus()) focused = nullptr;
 
     const bool inside = isMouseInside();
+    const bool overWidget = isMouseOverWidget();
     const bool keyTyped = GUIInput::keyTyped() && (inside || keysAnywhere);
     bool keyHandled = false;
 
-    // A button fires on release over it, wherever the press began.
+    // A capture lasts from its press to its release; one left over from a drag whose
+    // release this window never saw is dropped.
+    if (!GUIInput::leftDown() && !GUIInput::leftReleased()) leftDrag = DragCapture{};
+    if (!GUIInput::rightDown() && !GUIInput::rightReleased()) rightDrag = DragCapture{};
+    auto capture = [&](DragCapture& drag) {
+        drag = DragCapture{};
+        drag.active = true;
+        if (!inside) return; // pressed elsewhere: nothing here follows this drag
+        for (const auto& w : widgets)
+            if (w->enabled() && w->isMouseInside()) drag.widgets.push_back(w.get());
+        drag.window = !overWidget;
+    };
+    if (GUIInput::leftPressed()) {
+        capture(leftDrag);
+        // A press anywhere but on the widget that has the keyboard ends its editing.
+        if (focused != nullptr && !(inside && focused->isMouseInside())) {
+            focused->dropFocus();
+            if (!focused->hasFocus()) focused = nullptr;
+        }
+    }
+    if (GUIInput::rightPressed()) capture(rightDrag);
+
+    // A button fires on release over it, unless this window saw the press go elsewhere.
     if (inside && GUIInput::leftReleased()) {
         for (GUIWidget* button : buttons) {
             if (!button->isMouseInside()) continue;
-            if (button->enabled()) onButton(button->name);
+            if (button->enabled() && (!leftDrag.active || leftDrag.holds(button))) onButton(button->name);
             break;
         }
     }
@@ -58,15 +88,32 @@ bool GUIWindow::routeInput(bool keysAnywhere) {
         if (!focused->hasFocus()) focused = nullptr;
         keyHandled = true;
     }
-    if (inside) {
-        for (const auto& w : widgets) {
-            if (!w->enabled() || !w->isMouseInside()) continue;
-            w->deliverMouseHooks();
-            if (w->hasFocus()) focused = w.get();
-        }
-        if (!isMouseOverWidget()) deliverMouseHooks();
+    // The hooks in routing order: press, press, release, release, held, held, wheel. The
+    // presses and the wheel go by the mouse's position, releases and held buttons to the
+    // capture of their press.
+    auto deliver = [&](GUIComponent* c, bool under, bool isWidget) {
+        auto follows = [&](const DragCapture& drag) {
+            if (!drag.active) return under;
+            return isWidget ? drag.holds(c) && static_cast<GUIWidget*>(c)->enabled() : drag.window;
+        };
+        if (under && GUIInput::leftPressed()) c->onLeftPress();
+        if (under && GUIInput::rightPressed()) c->onRightPress();
+        if (GUIInput::leftReleased() && follows(leftDrag)) c->onLeftRelease();
+        if (GUIInput::rightReleased() && follows(rightDrag)) c->onRightRelease();
+        if (GUIInput::leftDown() && follows(leftDrag)) c->onLeftHeld();
+        if (GUIInput::rightDown() && follows(rightDrag)) c->onRightHeld();
+        if (under && GUIInput::wheelDelta() != 0.0f) c->onWheel();
+    };
+    for (const auto& w : widgets) {
+        const bool under = inside && w->enabled() && w->isMouseInside();
+        deliver(w.get(), under, true);
+        if (under && w->hasFocus()) focused = w.get();
     }
+    deliver(this, inside && !overWidget, false);
     if (!keyHandled && keyTyped) onKey(GUIInput::key());
+
+    if (GUIInput::leftReleased()) leftDrag = DragCapture{};
+    if (GUIInput::rightReleased()) rightDrag = DragCapture{};
     return focused != nullptr;
 }
 

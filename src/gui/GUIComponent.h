@@ -127,6 +127,19 @@ class GUIWindow : public GUIComponent {
     // The routing itself. With `keysAnywhere` the key is routed even while the mouse is
     // outside the window (dialogs own the keyboard while open).
     bool routeInput(bool keysAnywhere);
+
+    // What a mouse button's press went to in this window, kept until the button is up: the
+    // held and release hooks of that button go there only, wherever the mouse is then, so
+    // a drag never spills onto whatever the mouse passes over. Inactive when this window
+    // saw no press of the button down now (it then routes by the mouse's position).
+    struct DragCapture {
+        bool active = false;
+        bool window = false;               // the press was on the window's own area
+        std::vector<GUIWidget*> widgets;   // the enabled widgets under the press
+        bool holds(const GUIComponent* c) const;
+    };
+    DragCapture leftDrag;
+    DragCapture rightDrag;
     // Takes a widget whose parent, name and rectangle are set; appends it to the widgets
     // (and to the buttons when `isButton`). For widgets of a window's own kinds.
     template <class T> T* adopt(T* widget, bool isButton = false) {
@@ -159,6 +172,8 @@ class GUIWidget : public GUIComponent {
     void setRect(int px, int py, int w, int h) override;
     virtual void draw() = 0;
     virtual void refresh() {}
+    // Gives up the keyboard (a text field stops editing); called for a press elsewhere.
+    virtual void dropFocus() {}
     // Line width 1; outline in ink (faded when disabled).
     virtual void drawBackground();
 

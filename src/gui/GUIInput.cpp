@@ -11,8 +11,8 @@ namespace {
 
 GUIInputState snapshot;
 
-constexpr std::array<int, 49> keyScanOrder = [] {
-    std::array<int, 49> keys{};
+constexpr std::array<int, 54> keyScanOrder = [] {
+    std::array<int, 54> keys{};
     size_t n = 0;
     for (int k = 'A'; k <= 'Z'; ++k)
         keys[n++] = k;
@@ -24,6 +24,12 @@ constexpr std::array<int, 49> keyScanOrder = [] {
         keys[n++] = k;
     keys[n++] = democore::vk::Insert;
     keys[n++] = democore::vk::Delete;
+    // Escape ends a field's editing; the rest type the punctuation names may hold.
+    keys[n++] = democore::vk::Escape;
+    keys[n++] = democore::vk::OemPeriod;
+    keys[n++] = democore::vk::Decimal;
+    keys[n++] = democore::vk::OemMinus;
+    keys[n++] = democore::vk::Subtract;
     keys[n++] = democore::vk::Space;
     return keys;
 }();

@@ -48,7 +48,8 @@ class GUIInput {
     static GUIInputState& state() { return s(); }
 
     // The keys the GUI sees, in scan order: the last of them pressed in a frame is the
-    // frame's key. Letters, digits, Backspace, Enter, Page Up to Down, Insert, Delete, Space.
+    // frame's key. Letters, digits, Backspace, Enter, Page Up to Down, Insert, Delete,
+    // Escape, '.' and '-' (main and keypad keys), Space.
     static const int* scanKeys(int& count);
 
   private:

@@ -26,6 +26,7 @@ class GUIOverlay : public democore::DeveloperOverlay {
     bool handleInput() override { return GUIManager::instance().handleInput(); }
     void takeInputSnapshot() override { GUIManager::instance().takeInputSnapshot(); }
     void draw() override { GUIManager::instance().draw(); }
+    bool takesEscape() const override { return manager != nullptr && manager->takesEscape(); }
 };
 GUIOverlay overlay;
 
@@ -153,6 +154,18 @@ bool GUIManager::handleInput() {
         it = system.isKeyDown(*it) ? std::next(it) : takenKeys_.erase(it);
     heldKeyboard_ = holding || !takenKeys_.empty();
     return heldKeyboard_;
+}
+
+bool GUIManager::takesEscape() const {
+    if (takenKeys_.count(democore::vk::Escape) != 0) return true;
+    auto editing = [](const GUIWindow* w) {
+        const GUIWidget* f = w->focusedWidget();
+        return f != nullptr && f->isTextInput() && f->hasFocus();
+    };
+    if (activeDialog_ != nullptr) return editing(activeDialog_);
+    for (const GUIWindow* w : views_[currentView_ - 1])
+        if (editing(w)) return true;
+    return false;
 }
 
 void GUIManager::takeInputSnapshot() {

@@ -61,6 +61,10 @@ class GUIManager {
     bool handleInput();
     // updateGUIInput; a frame whose keyboard the GUI held then forgets its pending keys.
     void takeInputSnapshot();
+    // True while a text field of the current view or of the open dialog is being edited,
+    // or while an Escape the GUI took is still held: Escape then ends the editing, not
+    // the run.
+    bool takesEscape() const;
     void draw();
 
     // Opens dialog `type` (DialogType) for `requester`; the requester's onDialogResult

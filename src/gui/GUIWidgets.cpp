@@ -273,6 +273,7 @@ void GUITextField::onKey(int key) {
             }
             break;
         case vk::Return:
+        case vk::Escape:
             editing_ = false;
             break;
         case vk::PageUp:
@@ -293,8 +294,8 @@ void GUITextField::onKey(int key) {
             if (!wrap_ && at < text.size()) text.erase(at, 1);
             break;
         default: {
-            const auto c = static_cast<unsigned char>(key);
-            const char ch = static_cast<char>(GUIInput::shift() ? std::toupper(c) : std::tolower(c));
+            const char ch = typedCharacter(key, GUIInput::shift());
+            if (ch == 0) break;
             text.insert(at, 1, ch);
             ++cursor_;
             break;
@@ -302,6 +303,22 @@ void GUITextField::onKey(int key) {
         }
     }
     growToText();
+}
+
+char GUITextField::typedCharacter(int key, bool shift) {
+    if (key >= 'A' && key <= 'Z') return static_cast<char>(shift ? key : key - 'A' + 'a');
+    if ((key >= '0' && key <= '9') || key == vk::Space) return static_cast<char>(key);
+    switch (key) {
+    case vk::OemPeriod:
+    case vk::Decimal:
+        return '.';
+    case vk::OemMinus:
+        return shift ? '_' : '-';
+    case vk::Subtract:
+        return '-';
+    default:
+        return 0;
+    }
 }
 
 bool GUITextField::cursorBright() {

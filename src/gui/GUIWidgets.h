@@ -103,7 +103,8 @@ class GUISlider : public GUIWidget {
 };
 
 // One line of text, or several in wrap mode. Editable fields take the keyboard from a
-// click (or activate) until Enter; read-only fields never do.
+// click (or activate) until Enter, Escape or a press anywhere else; read-only fields
+// never do.
 class GUITextField : public GUIWidget {
   public:
     void onLeftPress() override;
@@ -112,6 +113,7 @@ class GUITextField : public GUIWidget {
     bool isEditable() const override { return editable_; }
     bool isTextInput() const override { return true; }
     bool hasFocus() const override { return editable_ && editing_; }
+    void dropFocus() override { editing_ = false; }
 
     void setText(const std::string& text);
     std::string getText() const { return lines_.empty() ? std::string() : lines_[0]; }
@@ -127,6 +129,10 @@ class GUITextField : public GUIWidget {
     // ticks % 1000 <= 500, faintly otherwise.
     static bool cursorBright();
     int cursor() const { return cursor_; }
+
+    // The character a typed key inserts: letters (upper case with Shift), digits, the
+    // blank, '.', '-' and '_' (Shift with minus); 0 for a key that inserts nothing.
+    static char typedCharacter(int key, bool shift);
 
   private:
     std::string& line0();

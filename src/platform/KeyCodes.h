@@ -21,6 +21,8 @@ constexpr int Down = 40;
 constexpr int Insert = 45;
 constexpr int Delete = 46;
 // '0'..'9' are 48..57 and 'A'..'Z' are 65..90, as their ASCII codes.
+constexpr int Subtract = 109; // keypad minus
+constexpr int Decimal = 110;  // keypad point
 constexpr int F1 = 112;
 constexpr int F2 = 113;
 constexpr int F3 = 114;
@@ -30,4 +32,7 @@ constexpr int LShift = 160;
 constexpr int RShift = 161;
 constexpr int LControl = 162;
 constexpr int RControl = 163;
+// Punctuation of the US layout: minus (underscore with Shift) and full stop.
+constexpr int OemMinus = 189;
+constexpr int OemPeriod = 190;
 } // namespace democore::vk
