@@ -35,6 +35,9 @@ const char* const editedSplineName = "testispline";
 constexpr int64_t pickRadius = 30;
 constexpr int64_t markerStep = 4000;
 constexpr float defaultTimeZoom = 8.0f;
+// How far the mouse moves, in pixels either way, with the button held before a press
+// becomes a drag: a click with a trembling hand moves nothing.
+constexpr int dragThreshold = 3;
 
 // Coordinates stay far inside int64 (and a GL float) whatever time or value they map.
 constexpr double coordinateLimit = 1.0e12;
@@ -92,12 +95,17 @@ int64_t SplineEditorWindow::xToTime(int64_t px) const {
 }
 
 int64_t SplineEditorWindow::valueToY(float value) const {
-    return truncated(static_cast<double>(height) * value + y);
+    return truncated((static_cast<double>(value) - valueTop()) / valueSpan_ * height + y);
 }
 
 float SplineEditorWindow::yToValue(int64_t py) const {
     if (height == 0) return 0.0f;
-    return static_cast<float>(static_cast<double>(py - y) / height);
+    return static_cast<float>(valueTop() + static_cast<double>(py - y) / height * valueSpan_);
+}
+
+bool SplineEditorWindow::contains(int px, int py) const {
+    // The bottom edge is value 1 (at value scale 1): it belongs to the curve area.
+    return px >= x && px < x + width && py >= y && py <= y + height;
 }
 
 // --- Widgets --------------------------------------------------------------------------------
@@ -186,6 +194,8 @@ bool SplineEditorWindow::handleInput() {
     const bool routed = GUIWindow::handleInput();
 
     timeZoom_ = find<GUISlider>("slider_timezoom")->getValue();
+    valueSpan_ = std::max(find<GUISlider>("slider_valuezoom")->getValue(), 1.0f);
+    if (!GUIInput::leftDown()) pressed_ = dragging_ = false;
     editMode_ = find<GUIRadioButton>("radiobutton_editmode")->selectedValue();
 
     if (!spline_->isValidIndex(selectedPoint_)) selectedPoint_ = -1;
@@ -237,6 +247,11 @@ bool SplineEditorWindow::handleInput() {
 // --- Mouse and keys -------------------------------------------------------------------------
 
 void SplineEditorWindow::onLeftPress() {
+    pressed_ = true;
+    dragging_ = false;
+    pressX_ = lastDragX_ = GUIInput::mouseX();
+    pressY_ = GUIInput::mouseY();
+    pressPicked_ = false;
     if (editMode_ == AddPoints) {
         const int64_t t = xToTime(GUIInput::mouseX());
         if (t < 0) {
@@ -244,11 +259,20 @@ void SplineEditorWindow::onLeftPress() {
             return;
         }
         const int32_t time = toTime(t);
-        const float value = yToValue(GUIInput::mouseY());
+        const float value =
+            std::clamp(yToValue(GUIInput::mouseY()), spline_->getMinValue(), spline_->getMaxValue());
         spline_->addPoint(time, value);
         showAction("added point time " + str(time) + " value " + str(value));
     } else if (editMode_ == EditPoints) {
-        pickPoint(GUIInput::mouseX(), GUIInput::mouseY());
+        // A press on nothing drops the selection, so nothing follows the mouse.
+        if (!pickPoint(GUIInput::mouseX(), GUIInput::mouseY())) {
+            selectedPoint_ = -1;
+            return;
+        }
+        const ControlPoint point = spline_->getPoint(selectedPoint_);
+        pressPicked_ = true;
+        pressTime_ = point.time;
+        pressValue_ = point.value;
     }
 }
 
@@ -263,16 +287,27 @@ int SplineEditorWindow::indexAfterMove(int index, int32_t time) const {
 }
 
 void SplineEditorWindow::onLeftHeld() {
+    if (!pressed_) return; // the press went elsewhere
+    const int dx = GUIInput::mouseX() - pressX_;
+    const int dy = GUIInput::mouseY() - pressY_;
+    if (!dragging_ && std::abs(dx) < dragThreshold && std::abs(dy) < dragThreshold) return;
+    dragging_ = true;
     if (editMode_ == EditPoints) {
-        if (!spline_->isValidIndex(selectedPoint_)) return;
-        const int32_t time = toTime(std::max<int64_t>(xToTime(GUIInput::mouseX()), 0));
+        if (!pressPicked_ || !spline_->isValidIndex(selectedPoint_)) return;
+        // The point moves by the mouse's way since the press, from where it was then.
+        const double movedTime = static_cast<double>(pressTime_) + static_cast<double>(dx) * timeZoom_;
+        const int32_t time = toTime(std::max<int64_t>(truncated(movedTime), 0));
+        const float movedValue =
+            pressValue_ + static_cast<float>(static_cast<double>(dy) / std::max(height, 1) * valueSpan_);
+        const float value = std::clamp(movedValue, spline_->getMinValue(), spline_->getMaxValue());
         // The selection follows the dragged point past its neighbours.
         const int moved = indexAfterMove(selectedPoint_, time);
         spline_->setPointTime(selectedPoint_, time);
         selectedPoint_ = moved;
-        spline_->setPointValue(selectedPoint_, yToValue(GUIInput::mouseY()));
+        spline_->setPointValue(selectedPoint_, value);
     } else if (editMode_ == EditTimeline) {
-        spline_->shiftTimes(GUIInput::mouseDX() * 25);
+        spline_->shiftTimes(static_cast<int32_t>(GUIInput::mouseX() - lastDragX_) * 25);
+        lastDragX_ = GUIInput::mouseX();
     }
 }
 
@@ -281,10 +316,17 @@ void SplineEditorWindow::onRightHeld() {
     scrollOffset_ = std::clamp<int64_t>(scrollOffset_, -1000000000000, 1000000000000);
 }
 
+void SplineEditorWindow::zoomAround(float zoom, int anchorX) {
+    const double anchorTime = static_cast<double>(anchorX - scrollOffset_) * timeZoom_;
+    GUISlider* slider = find<GUISlider>("slider_timezoom");
+    slider->setValue(zoom);
+    timeZoom_ = slider->getValue();
+    scrollOffset_ = truncated(std::round(anchorX - anchorTime / timeZoom_));
+}
+
 void SplineEditorWindow::onWheel() {
-    GUISlider* zoom = find<GUISlider>("slider_timezoom");
-    zoom->setValue(zoom->getValue() + GUIInput::wheelDelta() * 1.5f);
-    timeZoom_ = zoom->getValue();
+    // The time under the mouse stays under it.
+    zoomAround(find<GUISlider>("slider_timezoom")->getValue() + GUIInput::wheelDelta() * 1.5f, GUIInput::mouseX());
     find<GUITextField>("debugtextfield")->setText("starttime = " + str(GUIInput::wheelDelta()));
 }
 
@@ -342,14 +384,17 @@ void SplineEditorWindow::unsplitSelected() {
     if (!spline_->isValidIndex(selectedPoint_)) selectedPoint_ = spline_->pointCount() - 1;
 }
 
+// Both reset the time scale first, so the spline lands where the scale shown puts it.
 void SplineEditorWindow::goToSplineStart() {
-    scrollOffset_ = truncated(-static_cast<double>(spline_->firstTime()) / timeZoom_);
     find<GUISlider>("slider_timezoom")->setValue(defaultTimeZoom);
+    timeZoom_ = defaultTimeZoom;
+    scrollOffset_ = truncated(-static_cast<double>(spline_->firstTime()) / timeZoom_);
 }
 
 void SplineEditorWindow::goToSplineEnd() {
-    scrollOffset_ = truncated((5000.0 - spline_->lastTime()) / timeZoom_);
     find<GUISlider>("slider_timezoom")->setValue(defaultTimeZoom);
+    timeZoom_ = defaultTimeZoom;
+    scrollOffset_ = truncated((5000.0 - spline_->lastTime()) / timeZoom_);
 }
 
 void SplineEditorWindow::showAction(const std::string& message) {
@@ -403,8 +448,9 @@ bool SplineEditorWindow::reloadSpline() {
     *spline_ = loaded;
     selectedPoint_ = -1;
     setWidgetsFromSpline();
-    showAction("reloaded spline " + name + " from " + splines.path(name) + ", " + str(spline_->pointCount()) +
-               " points");
+    const int count = spline_->pointCount();
+    showAction("reloaded spline " + name + " from " + splines.path(name) + ", " + str(count) +
+               (count == 1 ? " point" : " points"));
     return true;
 }
 
@@ -521,6 +567,13 @@ void SplineEditorWindow::draw() {
             const float mx = fx(timeToX(m));
             drawLine(mx, top, mx, bottom, c.quarterBlack);
             drawColouredText(mx, bottom - R - 1, str(m / 1000), c.black, TextCentreTop);
+        }
+    }
+    // A wider value range shows where 0 and 1 lie.
+    if (valueSpan_ > 1.0f) {
+        for (const float v : {0.0f, 1.0f}) {
+            const float vy = fx(valueToY(v));
+            drawLine(fx(x), vy, fx(x + width), vy, c.quarterBlack);
         }
     }
 

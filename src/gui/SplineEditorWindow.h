@@ -5,8 +5,13 @@
 // which the frame loop evaluates every frame while the spline preview is on, so the
 // glow follows the curve as it is edited.
 //
-// Screen mapping: time 0 lies at screen x scrollOffset, timeZoom milliseconds per pixel;
-// value 0 lies on the window's top edge and 1 on its bottom edge.
+// Screen mapping: time 0 lies at screen x scrollOffset, timeZoom milliseconds per pixel.
+// The "value scale" slider sets how many units of value the window's height shows,
+// centred on 0.5: at 1, value 0 lies on the window's top edge and 1 on its bottom edge
+// (both edges belong to the curve area, so both ends can be clicked).
+//
+// Points are picked by a press and follow the mouse only once it has moved a few pixels
+// with the button held, by its movement since the press: a click never moves a point.
 
 #include "gui/GUIComponent.h"
 #include "math/Spline.h"
@@ -28,6 +33,7 @@ class SplineEditorWindow : public GUIWindow {
     void createWidgets() override;
     bool handleInput() override;
     void draw() override;
+    bool contains(int px, int py) const override;
     void onLeftPress() override;
     void onLeftHeld() override;
     void onRightHeld() override;
@@ -42,6 +48,10 @@ class SplineEditorWindow : public GUIWindow {
     int64_t xToTime(int64_t x) const;
     int64_t valueToY(float value) const;
     float yToValue(int64_t py) const;
+
+    // The value range the window shows from its top edge to its bottom edge.
+    float valueTop() const { return 0.5f - valueSpan_ / 2.0f; }
+    float valueSpan() const { return valueSpan_; }
 
     // Selects the nearest point closer than 30 pixels to (x, y) (the lower index among
     // equals); false, with the selection unchanged, when there is none.
@@ -88,9 +98,24 @@ class SplineEditorWindow : public GUIWindow {
     void reportFailure(const std::string& message);
     void setWidgetsFromSpline();
 
+    // Sets the time scale; the time under screen x `anchorX` stays where it is.
+    void zoomAround(float zoom, int anchorX);
+
     int selectedPoint_ = -1;
     int64_t scrollOffset_ = 0;
     float timeZoom_ = 8.0f;
+    float valueSpan_ = 1.0f;
+
+    // The left press in the curve area being followed: where it was, whether the mouse has
+    // moved far enough since to drag, and the picked point's time and value at the press.
+    bool pressed_ = false;
+    bool dragging_ = false;
+    int pressX_ = 0;
+    int pressY_ = 0;
+    int lastDragX_ = 0;
+    bool pressPicked_ = false;
+    int32_t pressTime_ = 0;
+    float pressValue_ = 0.0f;
     int editMode_ = AddPoints;
     democore::Spline* spline_ = nullptr; // kept for the life of the program
 };

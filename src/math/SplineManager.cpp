@@ -87,7 +87,8 @@ bool SplineManager::isUsableName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
     for (const char c : name) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '/' || c == '\\' || byte < 0x20 || byte == 0x7f) return false;
+        // A blank would end the name where the file's "name =" line is read back.
+        if (c == '/' || c == '\\' || c == ' ' || byte < 0x20 || byte == 0x7f) return false;
     }
     return true;
 }

@@ -45,8 +45,9 @@ class SplineManager {
     // Returns how many non-empty lines it could not use (unknown keys, lines too short).
     static int parseSpline(const std::vector<std::string>& lines, Spline& spline);
 
-    // A name that can be a file name in the spline directory: not empty, not "." or
-    // "..", no '/', '\\' or control characters. Blanks are allowed.
+    // A name that can be a file name in the spline directory and is read back whole
+    // from its file: not empty, not "." or "..", no '/', '\\', blanks or control
+    // characters.
     static bool isUsableName(const std::string& name);
 
     // The directory, ending in '/' ("data/splines/" unless a tool or test moves it).

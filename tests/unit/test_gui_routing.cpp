@@ -390,7 +390,7 @@ TEST_F(GUIRouting, TypingJsAndEnterIntoAFieldReloadsNothingMutesNothingMarksNoth
 }
 
 // The snapshot: button edges against the previous snapshot, the wheel in notches, the
-// frame's key from the scan list only, Shift with it, the screen height from the window.
+// frame's key from the scan list only (with Escape and the '.' and '-' keys, never '/' or '\\'), Shift with it, the screen height from the window.
 TEST_F(GUIRouting, SnapshotTakesEdgesWheelAndTheScannedKey) {
     GLWindow& w = DemoSystem::instance().window();
     auto message = [&](WindowEvent::Type type, int key = 0, int x = 0, int y = 0, int wheel = 0) {
@@ -428,7 +428,9 @@ TEST_F(GUIRouting, SnapshotTakesEdgesWheelAndTheScannedKey) {
     } keys[] = {{'A', true},        {'Z', true},         {'0', true},        {'9', true},
                 {vk::Back, true},   {vk::Return, true},  {vk::PageUp, true}, {vk::Down, true},
                 {vk::Insert, true}, {vk::Delete, true},  {vk::Space, true},  {vk::F1, false},
-                {vk::Tab, false},   {vk::Escape, false}, {vk::Shift, false}, {188, false}};
+                {vk::Tab, false},   {vk::Escape, true},  {vk::Shift, false}, {188, false},
+                {vk::OemPeriod, true}, {vk::OemMinus, true}, {vk::Decimal, true}, {vk::Subtract, true},
+                {191 /* slash */, false}, {220 /* backslash */, false}};
     for (const auto& k : keys) {
         message(WindowEvent::Type::KeyDown, k.key);
         EXPECT_EQ(GUIInput::keyTyped(), k.typed) << k.key;
@@ -446,7 +448,7 @@ TEST_F(GUIRouting, SnapshotTakesEdgesWheelAndTheScannedKey) {
     EXPECT_EQ(GUIInput::screenHeight(), w.height());
     int count = 0;
     const int* scan = GUIInput::scanKeys(count);
-    EXPECT_EQ(count, 49);
+    EXPECT_EQ(count, 54);
     EXPECT_EQ(scan[0], 'A');
     EXPECT_EQ(scan[count - 1], vk::Space); // last in the order: wins when several are flagged
 }

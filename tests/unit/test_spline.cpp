@@ -372,12 +372,10 @@ TEST_F(SplineFilesTest, RoundTripThroughAFile) {
     ASSERT_TRUE(SplineManager::instance().loadSpline("roundtrip", loaded));
     EXPECT_EQ(loaded.pointCount(), 2 * spline.pointCount());
 
-    // A blank in a name is saved whole and read back as its first word.
+    // A name with a blank would be read back as its first word: it is refused.
     spline.setName("two words");
-    ASSERT_TRUE(SplineManager::instance().saveSpline(spline));
-    Spline blank;
-    ASSERT_TRUE(SplineManager::instance().loadSpline("two words", blank));
-    EXPECT_EQ(blank.getName(), "two");
+    EXPECT_FALSE(SplineManager::instance().saveSpline(spline));
+    EXPECT_FALSE(std::filesystem::exists(root_ + "/data/splines/two words.txt"));
 }
 
 TEST_F(SplineFilesTest, SaveCreatesTheDirectoryAndReplacesTheFile) {
@@ -411,7 +409,7 @@ TEST_F(SplineFilesTest, FailedSaveKeepsTheOldFile) {
 TEST_F(SplineFilesTest, NamesThatAreNotFileNamesAreRefused) {
     const std::string script = testsupport::writeFile(root_ + "/data/script.txt", "demo script\n");
     const Lines refused = {"", ".", "..", "../script", "a/b", "a\\b", "tab\tname", std::string("nul\0x", 5),
-                           "line\nbreak", "del\x7f"};
+                           "line\nbreak", "del\x7f", "with blanks", " lead", "trail "};
     Spline spline = makeSpline(SplineType::Linear, {{0, 0}, {10, 1}});
     for (const std::string& name : refused) {
         spline.setName(name);
@@ -432,7 +430,7 @@ TEST_F(SplineFilesTest, NamesThatAreNotFileNamesAreRefused) {
     SplineManager::instance().saveSpline(spline);
     EXPECT_EQ(log_.lines, Lines{"cannot save spline \"../script\": the name cannot be a file name"});
 
-    for (const std::string name : {"testispline", "with blanks", "a.b", "ÄÖ"})
+    for (const std::string name : {"testispline", "a.b", "ÄÖ", "dots.dashes-under_score", "...", ".hidden"})
         EXPECT_TRUE(SplineManager::isUsableName(name)) << name;
 }
 

@@ -103,9 +103,13 @@ class SplineEditor : public DemoFixture {
         in.key = key;
         manager->handleInput();
     }
+    // A left press on the button, then its release.
     void clickButton(const std::string& name) {
         GUIWidget* b = editor->findWidget(name);
         ASSERT_NE(b, nullptr) << name;
+        GUIInputState& in = mouseAt(b->x + 2, b->y + 2);
+        in.leftPressed = in.leftDown = true;
+        manager->handleInput();
         mouseAt(b->x + 2, b->y + 2).leftReleased = true;
         manager->handleInput();
     }
@@ -345,20 +349,32 @@ TEST_F(SplineEditor, DragScrollZoomAndShift) {
     in.wheel = 120.0f * 100;
     manager->handleInput();
     EXPECT_EQ(editor->timeZoom(), 100.0f);
+    // Both reset the zoom before placing the spline: at 8 ms per pixel the last point
+    // lies 5000 / 8 pixels from the left edge, the first at the edge.
     clickButton("button_gotosplineend");
-    EXPECT_EQ(editor->scrollOffset(), 30); // (5000 - 2000) / 100
+    EXPECT_EQ(editor->timeZoom(), 8.0f);
+    EXPECT_EQ(editor->scrollOffset(), 375); // (5000 - 2000) / 8
+    EXPECT_EQ(editor->timeToX(2000), 625);
     frameAt(700, 400);
     EXPECT_EQ(editor->timeZoom(), 8.0f);
+    editor->find<GUISlider>("slider_timezoom")->setValue(100.0f);
+    frameAt(700, 400);
     clickButton("button_gotosplinestart");
     EXPECT_EQ(editor->scrollOffset(), -125);
+    EXPECT_EQ(editor->timeToX(1000), 0);
     editor->setScrollOffset(0);
 
     setMode(SplineEditorWindow::EditTimeline);
+    leftPress(604, 400);
     dragTo(604, 400, 600, 400);
     EXPECT_EQ(spline->getPoint(0).time, 900);
     EXPECT_EQ(spline->getPoint(1).time, 1900);
-    dragTo(700, 400, 600, 400);
+    dragTo(600, 400, 500, 400);
     EXPECT_EQ(spline->getPoint(0).time, 0);
+    EXPECT_EQ(spline->getPoint(1).time, 1000);
+    // A press that has not moved far enough shifts nothing.
+    leftPress(300, 400);
+    dragTo(300, 400, 302, 400);
     EXPECT_EQ(spline->getPoint(1).time, 1000);
 }
 
@@ -380,8 +396,7 @@ TEST_F(SplineEditor, DraggedPointKeepsTheSelectionPastItsNeighbours) {
     EXPECT_EQ(spline->getPoint(2).time, 3200);
     EXPECT_FLOAT_EQ(spline->getPoint(2).value, 0.7f);
     EXPECT_FLOAT_EQ(spline->getPoint(1).value, 0.8f);
-    editor->setScrollOffset(100);
-    dragTo(400, 485, 50, 560); // never below time 0
+    dragTo(400, 485, -50, 560); // never below time 0
     EXPECT_EQ(editor->selectedPoint(), 0);
     EXPECT_EQ(spline->getPoint(0).time, 0);
     EXPECT_EQ(spline->getPoint(1).time, 1600);
