@@ -211,6 +211,89 @@ TEST_F(GUIRouting, TableOfCases) {
     }
 }
 
+// The press decides who follows the drag: its held and release hooks stay with the
+// widget (or the window's own area) under the press wherever the mouse goes, a press
+// outside the window gives nothing in it, and a release over a button fires it only when
+// the press was on it.
+TEST_F(GUIRouting, TheComponentUnderThePressKeepsTheDrag) {
+    struct Step {
+        int mx, my;
+        unsigned mouse;
+        Journal reached;
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } drags[] = {
+        {"from a widget over window space, outside the window, released over a button",
+         {{420, 180, LP | LD, {"probe:leftPress", "probe:leftHeld"}},
+          {590, 130, LD, {"probe:leftHeld"}},
+          {700, 250, LD, {"probe:leftHeld"}},
+          {480, 115, LR, {"probe:leftRelease"}}}},
+        {"from window space over a widget",
+         {{590, 130, LP | LD, {"window:leftPress", "window:leftHeld"}},
+          {420, 180, LD, {"window:leftHeld"}},
+          {420, 180, LR, {"window:leftRelease"}}}},
+        {"from outside the window into it",
+         {{700, 250, LP | LD, {}}, {590, 130, LD, {}}, {420, 180, LD, {}}, {480, 115, LR, {}}}},
+        {"from one button to another", {{430, 115, LP | LD, {}}, {480, 115, LR, {}}}},
+        {"on one button", {{430, 115, LP | LD, {}}, {432, 116, LR, {"button:b1"}}}},
+        {"right button from a widget over window space",
+         {{420, 180, RP | RD, {"probe:rightPress", "probe:rightHeld"}}, {590, 130, RD, {"probe:rightHeld"}}}},
+    };
+    for (const auto& drag : drags) {
+        rebuild();
+        for (size_t i = 0; i < drag.steps.size(); ++i) {
+            const Step& step = drag.steps[i];
+            hooks.clear();
+            GUIInputState& in = mouseAt(step.mx, step.my);
+            in.leftPressed = step.mouse & LP;
+            in.leftReleased = step.mouse & LR;
+            in.leftDown = step.mouse & LD;
+            in.rightPressed = step.mouse & RP;
+            in.rightDown = step.mouse & RD;
+            manager->handleInput();
+            EXPECT_EQ(hooks, step.reached) << drag.what << ", step " << i;
+        }
+    }
+}
+
+// An editing field lets go of the keyboard at a press anywhere else (in its window or
+// outside it) and at Escape; a press on the field itself keeps it editing.
+TEST_F(GUIRouting, PressElsewhereOrEscapeEndsEditing) {
+    const struct {
+        const char* what;
+        int mx, my;
+        int key;
+        bool editing;
+    } cases[] = {
+        {"press on the field", 450, 147, 0, true},
+        {"press on window space", 590, 130, 0, false},
+        {"press on another widget", 420, 180, 0, false},
+        {"press outside the window", 700, 250, 0, false},
+        {"Escape", 590, 130, vk::Escape, false},
+    };
+    for (const auto& c : cases) {
+        rebuild();
+        window->field()->activate();
+        window->setFocused(window->field());
+        GUIInputState& in = mouseAt(c.mx, c.my);
+        in.leftPressed = in.leftDown = c.key == 0;
+        in.keyTyped = c.key != 0;
+        in.key = c.key;
+        manager->handleInput();
+        EXPECT_EQ(window->field()->isEditing(), c.editing) << c.what;
+        EXPECT_EQ(focusName(), c.editing ? "field" : "") << c.what;
+        EXPECT_EQ(window->field()->getText(), "abc") << c.what;
+        // A key typed afterwards reaches the field only while it is still editing.
+        GUIInputState& next = mouseAt(590, 130);
+        next.keyTyped = true;
+        next.key = 'Q';
+        manager->handleInput();
+        EXPECT_EQ(window->field()->getText(), c.editing ? "abqc" : "abc") << c.what;
+    }
+}
+
 TEST_F(GUIRouting, ControlWithDigitsSwitchesViewsByHeldState) {
     const struct {
         std::vector<int> held;

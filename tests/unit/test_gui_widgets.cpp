@@ -171,6 +171,13 @@ TEST_F(GUIWidgets, TextFieldKeys) {
         {"Left", "abc", 2, vk::Left, false, "abc", 1},
         {"Home is ignored", "abc", 2, vk::Home, false, "abc", 2},
         {"a cursor left past the end is clamped before the edit", "abc", 99, 'D', false, "abcd", 4},
+        {"full stop", "ab", 2, vk::OemPeriod, false, "ab.", 3},
+        {"keypad point", "ab", 1, vk::Decimal, false, "a.b", 2},
+        {"minus", "ab", 2, vk::OemMinus, false, "ab-", 3},
+        {"underscore is minus with Shift", "ab", 2, vk::OemMinus, true, "ab_", 3},
+        {"keypad minus", "ab", 2, vk::Subtract, true, "ab-", 3},
+        {"a key with no character inserts nothing", "ab", 1, 191, false, "ab", 1},
+        {"Escape inserts nothing", "ab", 1, vk::Escape, false, "ab", 1},
     };
     for (const auto& c : cases) {
         GUITextField* f = window.addTextField("textfield", 0, 0, c.text);

@@ -653,3 +653,282 @@ TEST_F(SplineEditor, EditorKeysDoNotActAsDeveloperKeys) {
 }
 
 } // namespace
+
+namespace {
+
+// The editor driven through the real frame loop: window messages in, whole frames run.
+class SplineEditorFrames : public SplineEditor {
+  protected:
+    void SetUp() override {
+        SplineEditor::SetUp();
+        makeDemo();
+        addScene("a");
+        demo->setEndTime(100000);
+        demo->addTimelineEntry("a", 0, 100000, 0);
+        startAt(5000);
+        initGUI(demo.get());
+        setGUIFont(nullptr); // the frames draw the GUI, and there is no GL here to draw text with
+        rebuild();
+        DemoSystem::instance().toggleGUI();
+        manager->setCurrentView(2);
+        moveTo(700, 400);
+    }
+    void send(WindowEvent::Type type, int x = 0, int y = 0) {
+        WindowEvent e;
+        e.type = type;
+        e.x = x;
+        e.y = y;
+        DemoSystem::instance().window().windowProc(e);
+    }
+    // Frames as a person's hand gives them: a few per change of the mouse or a key.
+    void frames(int n = 3) {
+        for (int i = 0; i < n; ++i) {
+            runFrame(*demo, result);
+
+            stopped = stopped || !result.running;
+        }
+    }
+    void moveTo(int x, int y) {
+        send(WindowEvent::Type::MouseMove, x, y);
+        frames();
+    }
+    void leftDown(int x, int y) {
+        send(WindowEvent::Type::MouseMove, x, y);
+        frames();
+        send(WindowEvent::Type::LButtonDown, x, y);
+        frames(5);
+    }
+    void leftUp() {
+        send(WindowEvent::Type::LButtonUp);
+        frames();
+    }
+    void click(int x, int y) {
+        leftDown(x, y);
+        leftUp();
+    }
+    void typeKey(int key) {
+        press(key);
+        DemoSystem::instance().window().setAsyncKeyState(key, true);
+        frames(4);
+        release(key);
+        DemoSystem::instance().window().setAsyncKeyState(key, false);
+        frames();
+    }
+    void editPoints() {
+        editor->find<GUIRadioButton>("radiobutton_editmode")->setSelected(1);
+        frames();
+        ASSERT_EQ(editor->editMode(), SplineEditorWindow::EditPoints);
+    }
+    GUITextField* nameField() const { return editor->find<GUITextField>("textfield_splinename"); }
+
+    FrameResult result;
+    bool stopped = false;
+};
+
+} // namespace
+
+// A click on a point picks it and leaves its time and value exactly as they were, also
+// when the press is a few pixels off the point's own pixel.
+TEST_F(SplineEditorFrames, ClickOnAPointLeavesItExactlyAsItWas) {
+    spline->addPoint(1600, 0.5f);    // (200, 375)
+    spline->addPoint(4005, 0.3333f); // (500, 283)
+    editPoints();
+    for (const auto& [x, y] : {std::pair{500, 283}, std::pair{504, 287}, std::pair{497, 280}}) {
+        click(x, y);
+        EXPECT_EQ(editor->selectedPoint(), 1) << x << "," << y;
+        EXPECT_EQ(spline->getPoint(1).time, 4005) << x << "," << y;
+        EXPECT_EQ(spline->getPoint(1).value, 0.3333f) << x << "," << y;
+    }
+    // Two pixels of tremble with the button held move nothing either.
+    leftDown(200, 375);
+    moveTo(202, 373);
+    leftUp();
+    EXPECT_EQ(editor->selectedPoint(), 0);
+    EXPECT_EQ(spline->getPoint(0), (ControlPoint{1600, 0.5f, false, -1}));
+    EXPECT_EQ(spline->getPoint(1), (ControlPoint{4005, 0.3333f, false, -1}));
+}
+
+// A press on empty space drops the selection: dragging from there moves no point.
+TEST_F(SplineEditorFrames, PressOnEmptySpaceMovesNothing) {
+    spline->addPoint(1600, 0.5f);
+    spline->addPoint(4005, 0.3333f);
+    editPoints();
+    click(200, 375);
+    ASSERT_EQ(editor->selectedPoint(), 0);
+    const std::vector<ControlPoint> before = spline->points();
+    leftDown(800, 200);
+    EXPECT_EQ(editor->selectedPoint(), -1);
+    moveTo(820, 230);
+    moveTo(900, 300);
+    leftUp();
+    EXPECT_EQ(spline->points(), before);
+    EXPECT_EQ(editor->selectedPoint(), -1);
+}
+
+// A dragged point moves by the mouse's way since the press, not to the mouse.
+TEST_F(SplineEditorFrames, DraggedPointMovesByTheMouseWay) {
+    spline->addPoint(4005, 0.3333f); // (500, 283)
+    editPoints();
+    leftDown(504, 287);
+    moveTo(530, 300);
+    moveTo(554, 342); // 50 pixels right (400 ms), 55 down (0.1)
+    leftUp();
+    EXPECT_EQ(spline->getPoint(0).time, 4405);
+    EXPECT_FLOAT_EQ(spline->getPoint(0).value, 0.4333f);
+    // Dragged past the window's bottom, the value stops at the clamp's 1.
+    leftDown(554, 338);
+    moveTo(554, 740);
+    leftUp();
+    EXPECT_EQ(spline->getPoint(0).time, 4405);
+    EXPECT_EQ(spline->getPoint(0).value, 1.0f);
+}
+
+// A slider dragged past its end goes to its end and acts on nothing else: in "edit
+// timeline" mode the curve area under the mouse does not shift the spline.
+TEST_F(SplineEditorFrames, SliderDraggedPastItsEndKeepsTheDrag) {
+    spline->addPoint(1600, 0.5f);
+    spline->addPoint(4000, 0.2f);
+    editor->find<GUIRadioButton>("radiobutton_editmode")->setSelected(2);
+    frames();
+    ASSERT_EQ(editor->editMode(), SplineEditorWindow::EditTimeline);
+    const std::vector<ControlPoint> before = spline->points();
+    GUISlider* zoom = editor->find<GUISlider>("slider_timezoom");
+    const int sy = zoom->y + zoom->height / 2;
+    leftDown(zoom->x + zoom->width - 20, sy);
+    moveTo(zoom->x + zoom->width + 100, sy);
+    moveTo(zoom->x + zoom->width + 300, sy + 150);
+    moveTo(zoom->x + zoom->width + 500, sy + 150);
+    EXPECT_EQ(zoom->getValue(), 100.0f);
+    leftUp();
+    EXPECT_EQ(spline->points(), before);
+    EXPECT_EQ(editor->timeZoom(), 100.0f);
+}
+
+// The name field lets go of the keyboard at a click elsewhere or at Escape (which then
+// does not end the run): A typed over the curve then switches the mode and leaves the
+// name alone.
+TEST_F(SplineEditorFrames, TypedAOverTheCurveChangesTheModeNotTheName) {
+    for (const bool byEscape : {false, true}) {
+        rebuild();
+        manager->setCurrentView(2);
+        moveTo(700, 400);
+        click(nameField()->x + 3, nameField()->y + nameField()->height / 2);
+        ASSERT_TRUE(nameField()->isEditing());
+        if (byEscape) {
+            typeKey(vk::Escape);
+            moveTo(700, 400);
+        } else {
+            click(700, 400); // adds a point in "add points" mode
+        }
+        EXPECT_FALSE(nameField()->isEditing()) << byEscape;
+        typeKey('A');
+        EXPECT_EQ(editor->editMode(), SplineEditorWindow::EditPoints) << byEscape;
+        EXPECT_EQ(nameField()->getText(), "testispline") << byEscape;
+        EXPECT_EQ(spline->getName(), "testispline") << byEscape;
+    }
+    EXPECT_FALSE(stopped);
+    // Escape with nothing being edited still ends the run.
+    typeKey(vk::Escape);
+    EXPECT_TRUE(stopped);
+}
+
+// '.', '-' and '_' (Shift and minus) are typed into the name through the overlay; a name
+// with a blank is refused with the error dialog and writes nothing.
+TEST_F(SplineEditorFrames, NamePunctuationAndBlanks) {
+    spline->addPoint(640, 0.5f);
+    click(nameField()->x + nameField()->width - 3, nameField()->y + nameField()->height / 2);
+    ASSERT_TRUE(nameField()->isEditing()) << nameField()->x << " " << nameField()->width;
+    typeKey(vk::Right);
+    typeKey(vk::OemPeriod);
+    typeKey('V');
+    typeKey(vk::OemMinus);
+    press(vk::Shift);
+    typeKey(vk::OemMinus);
+    release(vk::Shift);
+    typeKey(vk::Return);
+    EXPECT_EQ(spline->getName(), "testispline.v-_");
+    GUIWidget* save = editor->findWidget("button_savespline");
+    click(save->x + 5, save->y + save->height / 2);
+    EXPECT_TRUE(std::filesystem::exists(fileOf("testispline.v-_")));
+
+    click(nameField()->x + nameField()->width - 3, nameField()->y + nameField()->height / 2);
+    typeKey(vk::Right);
+    typeKey(vk::Space);
+    typeKey('X');
+    typeKey(vk::Return);
+    EXPECT_EQ(spline->getName(), "testispline.v-_ x");
+    click(save->x + 5, save->y + save->height / 2);
+    EXPECT_EQ(manager->activeDialog(), manager->infoDialog());
+    EXPECT_EQ(log.count("GUI error: cannot save spline: \"testispline.v-_ x\" cannot be a file name"), 1);
+    EXPECT_FALSE(std::filesystem::exists(fileOf("testispline.v-_ x")));
+}
+
+// The value range shown follows the "value scale" slider, centred on 0.5; the window's
+// top and bottom edges are its ends and both can be clicked.
+TEST_F(SplineEditor, ValueScaleSetsTheRangeShown) {
+    const struct {
+        float scale;
+        float top, middle, bottom; // the values at y 100, 375 and 650
+    } cases[] = {{1, 0, 0.5f, 1}, {2, -0.5f, 0.5f, 1.5f}, {3, -1, 0.5f, 2}, {100, -49.5f, 0.5f, 50.5f}};
+    for (const auto& c : cases) {
+        editor->find<GUISlider>("slider_valuezoom")->setValue(c.scale);
+        frameAt(700, 400);
+        EXPECT_FLOAT_EQ(editor->valueSpan(), c.scale);
+        EXPECT_FLOAT_EQ(editor->yToValue(100), c.top) << c.scale;
+        EXPECT_FLOAT_EQ(editor->yToValue(375), c.middle) << c.scale;
+        EXPECT_FLOAT_EQ(editor->yToValue(650), c.bottom) << c.scale;
+        EXPECT_EQ(editor->valueToY(c.top), 100) << c.scale;
+        EXPECT_EQ(editor->valueToY(c.bottom), 650) << c.scale;
+    }
+    EXPECT_TRUE(editor->contains(500, 650));
+    EXPECT_FALSE(editor->contains(500, 651));
+    EXPECT_TRUE(editor->contains(500, 100));
+    EXPECT_FALSE(editor->contains(500, 99));
+
+    // Clicks on the edges place 0 and 1; with the clamp off and the range widened, values
+    // beyond them; with the clamp on, a click beyond 0..1 places the nearest end.
+    const struct {
+        float scale;
+        bool clamp;
+        int y;
+        float value;
+    } clicks[] = {{1, true, 100, 0.0f}, {1, true, 650, 1.0f}, {3, false, 650, 2.0f},
+                  {3, false, 100, -1.0f}, {3, true, 650, 1.0f}, {3, true, 100, 0.0f}};
+    int x = 80;
+    for (const auto& c : clicks) {
+        editor->find<GUISlider>("slider_valuezoom")->setValue(c.scale);
+        editor->find<GUICheckbox>("checkbox_clamptounity")->setChecked(c.clamp);
+        frameAt(700, 400);
+        leftPress(x, c.y);
+        frameAt(700, 400);
+        const int index = spline->pointCount() - 1;
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(spline->getPoint(index).time, x * 8);
+        EXPECT_EQ(spline->getPoint(index).value, c.value) << c.scale << " " << c.y;
+        x += 10;
+    }
+}
+
+// The wheel zooms around the time under the mouse; the scale stays within 1 to 100.
+TEST_F(SplineEditor, WheelZoomsAroundTheMouse) {
+    const struct {
+        int64_t offset;
+        int mouseX;
+        float notches;
+        float zoom;
+    } cases[] = {{0, 700, 2, 11}, {0, 0, 2, 11}, {-7000, 900, 1, 9.5f}, {-7000, 900, -4, 2}, {300, 250, 100, 100},
+                 {300, 250, -100, 1}};
+    for (const auto& c : cases) {
+        editor->find<GUISlider>("slider_timezoom")->setValue(8.0f);
+        frameAt(700, 400);
+        editor->setScrollOffset(c.offset);
+        const int64_t before = editor->xToTime(c.mouseX);
+        GUIInputState& in = mouseAt(c.mouseX, 400);
+        in.wheel = 120.0f * c.notches;
+        manager->handleInput();
+        EXPECT_EQ(editor->timeZoom(), c.zoom) << c.offset << " " << c.notches;
+        // Within one pixel's time of where it was.
+        EXPECT_NEAR(static_cast<double>(editor->xToTime(c.mouseX)), static_cast<double>(before), c.zoom)
+            << c.offset << " " << c.notches;
+    }
+}
