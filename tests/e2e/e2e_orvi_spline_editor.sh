@@ -3,8 +3,9 @@
 # half a second, the mouse at window coordinates): Tab and Ctrl+2 show it; a click in the
 # curve area adds a point with the time and value under the mouse; "new spline" with a
 # typed name, a point and "save spline" write data/splines/NAME.txt; two reloads and a
-# save leave the file as it was; an emptied name is refused with the error dialog and
-# writes nothing.
+# save leave the file as it was; after Escape in the name field and A over the curve, a
+# click on the point and a save leave it as it was too; an emptied name is refused with
+# the error dialog and writes nothing.
 ORVI="$1"; ROOT="$2"
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/spline_editor_lib.sh"
@@ -44,10 +45,25 @@ cp "$file" "$WORK/first.txt"
 
 click "$BUTTON_X" "$(button_y 26)" # reload spline
 click "$BUTTON_X" "$(button_y 26)"
-wait_log "reloaded spline wave from data/splines/wave.txt, 1 points" 2 30 || fail "two reloads did not each give 1 point"
+wait_log "reloaded spline wave from data/splines/wave.txt, 1 point" 2 30 || fail "two reloads did not each give 1 point"
 click "$BUTTON_X" "$(button_y 24)"
 wait_log "saved spline wave to data/splines/wave.txt" 2 30 || fail "not saved again"
 cmp -s "$file" "$WORK/first.txt" || fail "reload and save changed the file: $(cat "$file")"
+
+# Escape ends the name field's editing (and not the run); A over the curve then switches
+# to "edit points" instead of renaming; a click three pixels off the point (at 600, 375)
+# picks it and moves nothing: saved again, the file is byte for byte the same.
+click $(( WIDTH / 2 + 10 )) 127
+hold_keys Escape
+timeout 10 xdotool mousemove --window "$WIN" 700 500 >/dev/null 2>&1
+sleep 0.3
+hold_keys a
+click 603 378
+click "$BUTTON_X" "$(button_y 24)"
+wait_log "saved spline wave to data/splines/wave.txt" 3 30 || fail "not saved a third time: $(ls "$WORK/data/splines")"
+cmp -s "$file" "$WORK/first.txt" || fail "a click on the point changed the file: $(cat "$file")"
+names="$(ls -A "$WORK/data/splines" | sort | tr '\n' ' ')"
+[ "$names" = "testispline.txt wave.txt " ] || fail "files under another name: $names"
 
 # Empty the name field (click it, move to the end, erase, Enter) and save: refused.
 before="$(ls -A "$WORK/data/splines" | sort | tr '\n' ' ')"
