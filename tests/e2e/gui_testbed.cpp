@@ -13,7 +13,7 @@
 #include "gui/GUIWidgets.h"
 #include "platform/GtkSettingsDialog.h"
 #include "platform/VideoCheck.h"
-#include "productions/IntroStartup.h"
+#include "IntroStartup.h"
 
 #include <cstdio>
 #include <memory>

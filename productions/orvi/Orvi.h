@@ -5,7 +5,7 @@
 
 #include "core/Scene.h"
 #include "math/Vector3.h"
-#include "productions/IntroLayers.h"
+#include "IntroLayers.h"
 
 #include <array>
 #include <string>

@@ -1,4 +1,4 @@
-#include "poemdisk/PoetryDiskStartup.h"
+#include "PoetryDiskStartup.h"
 
 #include "core/DemoSystem.h"
 #include "resources/FontManager.h"

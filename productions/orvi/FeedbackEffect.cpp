@@ -1,4 +1,4 @@
-#include "productions/FeedbackEffect.h"
+#include "FeedbackEffect.h"
 
 #include "core/DemoSystem.h"
 #include "math/Random.h"

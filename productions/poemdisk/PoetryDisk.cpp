@@ -1,4 +1,4 @@
-#include "poemdisk/PoetryDisk.h"
+#include "PoetryDisk.h"
 
 #include "core/DemoSystem.h"
 #include "core/Log.h"

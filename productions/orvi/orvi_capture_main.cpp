@@ -12,7 +12,7 @@
 #include "core/TickSource.h"
 #include "platform/EncoderProcess.h"
 #include "platform/VideoCheck.h"
-#include "productions/IntroStartup.h"
+#include "IntroStartup.h"
 #include "resources/FBOManager.h"
 #include "resources/RenderStatistics.h"
 #include "resources/TextureManager.h"

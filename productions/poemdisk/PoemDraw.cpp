@@ -2,7 +2,7 @@
 // through the view's camera, and the scroll bar over them.
 
 #include "core/DemoSystem.h"
-#include "poemdisk/Poem.h"
+#include "Poem.h"
 #include "resources/FontManager.h"
 #include "resources/TextureManager.h"
 

@@ -1,4 +1,4 @@
-#include "poemdisk/Poem.h"
+#include "Poem.h"
 
 #include "core/Log.h"
 #include "math/MathConstants.h"

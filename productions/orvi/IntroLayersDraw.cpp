@@ -1,7 +1,7 @@
 // Drawing of the intro's moving layers: one quad per photo, shadow and particle, and
 // the scroller text as one batch of glyph quads.
 
-#include "productions/IntroLayers.h"
+#include "IntroLayers.h"
 
 #include "resources/FontManager.h"
 #include "resources/TextureManager.h"

@@ -5,7 +5,7 @@
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
 #include "core/Log.h"
-#include "poemdisk/PoetryDisk.h"
+#include "PoetryDisk.h"
 #include "resources/Image.h"
 #include "resources/MeshManager.h"
 #include "resources/TextureManager.h"

@@ -4,7 +4,7 @@
 // and reads each song file whole into memory before the sound is made from it.
 
 #include "platform/AudioSystem.h"
-#include "poemdisk/SongInfo.h"
+#include "SongInfo.h"
 
 #include <memory>
 #include <string>

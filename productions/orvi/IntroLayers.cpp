@@ -1,4 +1,4 @@
-#include "productions/IntroLayers.h"
+#include "IntroLayers.h"
 
 #include "math/MathConstants.h"
 #include "math/Random.h"

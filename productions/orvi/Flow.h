@@ -3,7 +3,7 @@
 // frame so its trails flow over a caustics feed. Placed on the timeline as "flow".
 
 #include "core/Scene.h"
-#include "productions/FeedbackEffect.h"
+#include "FeedbackEffect.h"
 #include "resources/Material.h"
 
 #include <string>

@@ -8,7 +8,7 @@
 #include "core/ReloadOnSave.h"
 #include "platform/GtkSettingsDialog.h"
 #include "platform/VideoCheck.h"
-#include "productions/IntroStartup.h"
+#include "IntroStartup.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
 

@@ -2,7 +2,7 @@
 // the screen's opacity, and the poem view.
 
 #include "core/DemoSystem.h"
-#include "poemdisk/PoetryDisk.h"
+#include "PoetryDisk.h"
 #include "resources/FontManager.h"
 
 #include <GL/glew.h>

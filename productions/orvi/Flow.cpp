@@ -1,4 +1,4 @@
-#include "productions/Flow.h"
+#include "Flow.h"
 
 #include "core/DemoSystem.h"
 #include "resources/Light.h"

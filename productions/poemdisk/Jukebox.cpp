@@ -1,4 +1,4 @@
-#include "poemdisk/Jukebox.h"
+#include "Jukebox.h"
 
 #include "core/Log.h"
 #include "resources/FileHelpers.h"

@@ -1,10 +1,10 @@
-#include "productions/Orvi.h"
+#include "Orvi.h"
 
 #include "core/DemoSystem.h"
 #include "math/Color4.h"
 #include "math/MathConstants.h"
 #include "math/Random.h"
-#include "productions/ScrollerText.h"
+#include "ScrollerText.h"
 #include "render/Drawing.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"

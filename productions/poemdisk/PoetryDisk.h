@@ -6,9 +6,9 @@
 
 #include "core/DemoContext.h"
 #include "platform/StartupSettings.h"
-#include "poemdisk/Jukebox.h"
-#include "poemdisk/Poem.h"
-#include "poemdisk/SongInfo.h"
+#include "Jukebox.h"
+#include "Poem.h"
+#include "SongInfo.h"
 
 #include <cstdint>
 #include <memory>

@@ -6,8 +6,8 @@
 #include "core/Log.h"
 #include "platform/GtkSettingsDialog.h"
 #include "platform/VideoCheck.h"
-#include "poemdisk/PoetryDisk.h"
-#include "poemdisk/PoetryDiskStartup.h"
+#include "PoetryDisk.h"
+#include "PoetryDiskStartup.h"
 #include "resources/TextureManager.h"
 
 #include <cstdio>
