@@ -230,6 +230,24 @@ int main(int argc, char** argv) {
     }
     const int32_t clockAfter = system.currentTime();
 
+    // The same moment by layer: the whole frame, then with the particles, the photos and
+    // both left out (the clock stands still), against the plasma alone.
+    double layerMs[4] = {0, 0, 0, 0};
+    {
+        std::vector<Photo> noPhotos;
+        std::vector<Particle> noParticles;
+        for (int round = 0; round < rounds; ++round) {
+            layerMs[0] += stillFrameMs(*demo, false, framesPerRound);
+            noParticles.swap(orvi->particles);
+            layerMs[1] += stillFrameMs(*demo, false, framesPerRound);
+            noPhotos.swap(orvi->photos);
+            layerMs[3] += stillFrameMs(*demo, false, framesPerRound);
+            noParticles.swap(orvi->particles);
+            layerMs[2] += stillFrameMs(*demo, false, framesPerRound);
+            noPhotos.swap(orvi->photos);
+        }
+    }
+
     // The spline preview at this same moment, on against off.
     installSplinePreview();
     PostProcess& post = PostProcess::instance();
@@ -281,6 +299,10 @@ int main(int argc, char** argv) {
         rounds, framesPerRound, clockAfter, photosSeen, particlesSeen, intro);
     std::printf("plasma alone, %d x %d frames: %.2f ms per frame\n", rounds, framesPerRound, plasma);
     std::printf("frame ratio: %.2f (goal: at most 1.3)\n", intro / plasma);
+    std::printf("  by layer at %d ms (%zu photos, %zu particles), ms per frame: whole %.2f; without the "
+                "particles %.2f; without the photos %.2f; without both %.2f (the title, band, text and fade)\n",
+                clockAfter, orvi->photos.size(), orvi->particles.size(), layerMs[0] / rounds,
+                layerMs[1] / rounds, layerMs[2] / rounds, layerMs[3] / rounds);
     const double plain = plainTotal / rounds, preview = previewTotal / rounds;
     std::printf("spline preview at %d ms, %d x %d frames: %.2f ms per frame, without it %.2f ms\n",
                 system.currentTime(), rounds, framesPerRound, preview, plain);
