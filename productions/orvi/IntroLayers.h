@@ -55,6 +55,11 @@ struct Particle : FadingItem {
     void draw() const; // GL
 };
 
+// The photos in order, each after its shadow, and the particles in order (GL). Both
+// draw as the items' own draw functions would, one after the other.
+void drawPhotos(const std::vector<Photo>& photos);
+void drawParticles(const std::vector<Particle>& particles);
+
 // Live particles never exceed this; spawns beyond it are dropped.
 inline constexpr size_t kMaxParticles = 500;
 

@@ -1,5 +1,6 @@
-// Drawing of the intro's moving layers: one quad per photo, shadow and particle, and
-// the scroller text as one batch of glyph quads.
+// Drawing of the intro's moving layers: one quad per photo and shadow, the particles
+// from one vertex array (a draw per run of particles with the same picture), and the
+// scroller text as one batch of glyph quads.
 
 #include "IntroLayers.h"
 
@@ -66,6 +67,92 @@ void Photo::draw() const {
 
 void Particle::draw() const {
     drawSprite(textureName, position, pictureCorners(size, 1.0f), angle, alpha);
+}
+
+void drawPhotos(const std::vector<Photo>& photos) {
+    if (photos.empty()) return;
+    ParamStore& params = ParamStore::instance();
+    const float shadowAlpha = params.getFloat("shadowalpha");
+    const Vector3 shadowOffset = params.getVector3("shadowoffs");
+    TextureManager& textures = TextureManager::instance();
+    // The state every shadow and photo draws with; only texturing changes between them.
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (const Photo& photo : photos) {
+        // The shadow fades with the square of the photo's opacity; while it is too faint
+        // to move any pixel of an 8-bit picture (the first and last steps of a fade) its
+        // quad is left out.
+        const float shadow = shadowAlpha * photo.alpha * photo.alpha;
+        if (shadow >= 0.5f / 255.0f) {
+            glDisable(GL_TEXTURE_2D);
+            glColor4f(0.0f, 0.0f, 0.0f, shadow);
+            const Vector3 at = photo.position + shadowOffset;
+            glPushMatrix();
+            glTranslatef(at.x, at.y, at.z);
+            quadThrough(photo.corners, photo.angle, false);
+            glPopMatrix();
+        }
+
+        textures.bindTexture(photo.textureName, GL_TEXTURE0);
+        glEnable(GL_TEXTURE_2D);
+        glColor4f(1.0f, 1.0f, 1.0f, photo.alpha);
+        glPushMatrix();
+        glTranslatef(photo.position.x, photo.position.y, photo.position.z);
+        quadThrough(photo.corners, photo.angle, true);
+        glPopMatrix();
+    }
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+}
+
+void drawParticles(const std::vector<Particle>& particles) {
+    if (particles.empty()) return;
+    // Four corners per particle, already turned and placed in the world, with their
+    // texture coordinates and the particle's opacity; kept from frame to frame.
+    static std::vector<float> positions, texCoords, colours;
+    positions.clear();
+    texCoords.clear();
+    colours.clear();
+    static constexpr float kTexCoords[4][2] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
+    for (const Particle& particle : particles) {
+        const std::array<Vector3, 4> corners = pictureCorners(particle.size, 1.0f);
+        for (int i = 0; i < 4; ++i) {
+            const Vector3 c = rotateCorner(corners[i], particle.angle);
+            positions.insert(positions.end(), {particle.position.x + c.x, particle.position.y + c.y,
+                                               particle.position.z + c.z});
+            texCoords.insert(texCoords.end(), {kTexCoords[i][0], kTexCoords[i][1]});
+            colours.insert(colours.end(), {1.0f, 1.0f, 1.0f, particle.alpha});
+        }
+    }
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, positions.data());
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords.data());
+    glColorPointer(4, GL_FLOAT, 0, colours.data());
+    TextureManager& textures = TextureManager::instance();
+    // Drawing order decides what covers what, so only neighbours with the same picture
+    // share a draw.
+    for (size_t first = 0; first < particles.size();) {
+        size_t end = first + 1;
+        while (end < particles.size() && particles[end].textureName == particles[first].textureName)
+            ++end;
+        textures.bindTexture(particles[first].textureName, GL_TEXTURE0);
+        glEnable(GL_TEXTURE_2D);
+        glDrawArrays(GL_QUADS, static_cast<GLint>(first * 4), static_cast<GLsizei>((end - first) * 4));
+        first = end;
+    }
+    glDisableClientState(GL_COLOR_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_VERTEX_ARRAY);
+    // The colour array leaves the current colour undefined: give it the last particle's.
+    glColor4f(1.0f, 1.0f, 1.0f, particles.back().alpha);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
 }
 
 void drawText3D(const Vector3& origin, const std::string& text, float factor, float alpha) {

@@ -149,12 +149,8 @@ void Orvi::draw() {
     drawPlasma();
     drawTitle();
     applyCamera();
-    for (const Photo& photo : photos) {
-        photo.drawShadow();
-        photo.draw();
-    }
-    for (const Particle& particle : particles)
-        particle.draw();
+    drawPhotos(photos);
+    drawParticles(particles);
     drawScroller();
 
     const float f = eventProgress("fadeout");
@@ -182,7 +178,10 @@ void Orvi::drawPlasma() {
 
 void Orvi::drawTitle() {
     const TitlePlacement t = titlePlacement(eventProgress("title"));
-    if (!t.visible) return;
+    // Near the ends of its event the title is too faint to move any pixel of an 8-bit
+    // picture (its opacity rounds to 0). After the event it stays at sin(pi) and would
+    // otherwise blend over half the screen, unseen, every frame to the end.
+    if (!t.visible || t.alpha < 0.5f / 255.0f) return;
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glTranslatef(0.0f, 0.0f, t.z);

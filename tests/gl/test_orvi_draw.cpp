@@ -6,6 +6,7 @@
 #include "core/TickSource.h"
 #include "Orvi.h"
 #include "resources/FontManager.h"
+#include "resources/RenderStatistics.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
 #include "script/ParamStore.h"
@@ -262,6 +263,22 @@ TEST_F(OrviGL, TitleIsOpaqueMidEvent) {
     drawFrame();
     EXPECT_EQ(pixelAt(0.0f, 0.0f), (Rgb{255, 255, 255}));
     EXPECT_EQ(pixelAt(-4.0f, -3.0f), (Rgb{255, 0, 0}));
+}
+
+TEST_F(OrviGL, TitleAfterItsEventChangesNoPixelAndIsNotDrawn) {
+    auto frame = [&] {
+        resetRenderStatistics();
+        drawFrame();
+        std::vector<unsigned char> pixels(640 * 480 * 4);
+        glReadPixels(0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return std::make_pair(pixels, renderStatistics().texturesBound);
+    };
+    const auto without = frame();
+    // Ended: progress 1, opacity sin(3.141592), far below one step of 255.
+    SyncManager::instance().addEvent("title", std::make_unique<Event>(1000, 2000));
+    const auto after = frame();
+    EXPECT_TRUE(after.first == without.first);
+    EXPECT_EQ(after.second, without.second); // title.png never bound
 }
 
 TEST_F(OrviGL, FadeOutEndsInBlack) {
