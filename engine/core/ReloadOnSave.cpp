@@ -92,9 +92,9 @@ void pollReloadOnSave(DemoContext& context) {
         }
         case SavedFileKind::Shader:
             logMessage("file saved, reloading " + path);
+            // Only the program this file belongs to; the others are unchanged.
             if (shadersDone) break;
-            ShaderManager::instance().reloadShaders();
-            shadersDone = true;
+            ShaderManager::instance().reloadShaderFile(path.substr(kShaderDir.size() + 1));
             break;
         case SavedFileKind::Picture:
             logMessage("file saved, reloading " + path);

@@ -78,13 +78,18 @@ std::vector<std::string> FileWatcher::poll(uint32_t nowMs) {
                 if (dir == directories_.end()) continue;
                 const std::string name(event->name);
                 if (isIgnoredFileName(name)) continue;
-                pending_[dir->second + "/" + name] = nowMs;
+                Pending& file = pending_[dir->second + "/" + name];
+                file.changedAt = nowMs;
+                // Events come in the order they happened: writing after a close starts
+                // a new, unfinished save.
+                file.complete = (event->mask & (IN_CLOSE_WRITE | IN_MOVED_TO)) != 0;
             }
         }
     }
     std::vector<std::string> settled;
     for (auto it = pending_.begin(); it != pending_.end();) {
-        if (static_cast<int32_t>(nowMs - it->second) >= static_cast<int32_t>(settleMs_) ||
+        if (it->second.complete ||
+            static_cast<int32_t>(nowMs - it->second.changedAt) >= static_cast<int32_t>(settleMs_) ||
             (trustFileTimes_ && writtenBefore(it->first, settleMs_))) {
             settled.push_back(it->first);
             it = pending_.erase(it);

@@ -1,5 +1,5 @@
 #pragma once
-// Files saved in watched folders, reported once their writing has settled. Folders are
+// Files saved in watched folders, reported once their writing is over. Folders are
 // watched rather than files, since editors save by writing a new file and renaming it
 // over the old one. Linux inotify underneath; nothing here blocks, so the frame loop
 // polls it once per frame.
@@ -16,10 +16,10 @@ bool isIgnoredFileName(const std::string& name);
 
 class FileWatcher {
   public:
-    // A file is reported once nothing has happened to it for `settleMs`: no event seen
-    // for that long, or (with `trustFileTimes`) its modification time at least that old,
-    // which spares a slow frame loop one frame of waiting (a renamed-in file is complete
-    // whatever its time says).
+    // A file is reported at the next poll once its writer has closed it or a finished
+    // file has been renamed over it. A file still open for writing is reported once
+    // nothing has happened to it for `settleMs`: no event seen for that long, or (with
+    // `trustFileTimes`) its modification time at least that old.
     explicit FileWatcher(uint32_t settleMs = 40, bool trustFileTimes = true);
     ~FileWatcher();
     FileWatcher(const FileWatcher&) = delete;
@@ -43,7 +43,11 @@ class FileWatcher {
     uint32_t settleMs_;
     bool trustFileTimes_;
     std::map<int, std::string> directories_;  // watch descriptor -> folder as given
-    std::map<std::string, uint32_t> pending_; // path -> time of its last change
+    struct Pending {
+        uint32_t changedAt = 0; // caller's clock at the last event
+        bool complete = false;  // closed after writing, or renamed in, since the last change
+    };
+    std::map<std::string, Pending> pending_; // path -> what was last seen of it
 };
 
 } // namespace democore

@@ -63,6 +63,7 @@ void ShaderManager::loadShaders() {
     logMessage("");
     logMessage("loadShaders()");
     logMessage("-------------");
+    builtFiles_ = {vertexFiles, fragmentFiles};
     for (size_t i = 0; i < vertexFiles.size(); ++i) {
         // Listed names match "*.vs*" (editor backups are not listed), so there are always
         // three characters to take off.
@@ -88,48 +89,76 @@ void ShaderManager::loadShaders() {
     logMessage("");
 }
 
-int ShaderManager::reloadShaders() {
-    if (glCreateShaderObjectARB == nullptr || glUseProgramObjectARB == nullptr) return 0;
-    std::vector<std::string> vertexFiles;
-    std::vector<std::string> fragmentFiles;
+bool ShaderManager::listPairs(std::vector<std::string>& vertexFiles, std::vector<std::string>& fragmentFiles) {
     listDirectory(kShaderDir + "*.vs", vertexFiles, true);
     listDirectory(kShaderDir + "*.fs", fragmentFiles, true);
     if (vertexFiles.size() != fragmentFiles.size()) {
         logMessage("Error! Vertex and fragment shader counts do not match, shaders not reloaded");
-        return static_cast<int>(std::max(vertexFiles.size(), fragmentFiles.size()));
+        return false;
     }
-    int failed = 0;
-    for (size_t i = 0; i < vertexFiles.size(); ++i) {
-        const std::string name = vertexFiles[i].substr(0, vertexFiles[i].size() - 3);
-        const auto vertexSource = readShaderSource(kShaderDir + vertexFiles[i]);
-        const auto fragmentSource = readShaderSource(kShaderDir + fragmentFiles[i]);
-        auto& slot = shaders_[name];
-        std::unique_ptr<Shader> shader;
-        if (vertexSource && fragmentSource) {
-            shader = std::make_unique<Shader>();
-            shader->build(name, vertexSource->c_str(), fragmentSource->c_str());
-        }
-        if (!shader || !shader->isBuilt()) {
-            ++failed;
-            if (slot) {
-                if (shader) shader->release();
-                logMessage("shader " + name + " did not build, the last good program stays");
-                continue;
-            }
-            logMessage("shader " + name + " did not build");
-            if (!shader) {
-                shaders_.erase(name);
-                continue;
-            }
-        }
+    return true;
+}
+
+bool ShaderManager::rebuildPair(const std::string& vertexFile, const std::string& fragmentFile) {
+    const std::string name = vertexFile.substr(0, vertexFile.size() - 3);
+    const auto vertexSource = readShaderSource(kShaderDir + vertexFile);
+    const auto fragmentSource = readShaderSource(kShaderDir + fragmentFile);
+    auto& slot = shaders_[name];
+    std::unique_ptr<Shader> shader;
+    if (vertexSource && fragmentSource) {
+        shader = std::make_unique<Shader>();
+        shader->build(name, vertexSource->c_str(), fragmentSource->c_str());
+    }
+    bool ok = true;
+    if (!shader || !shader->isBuilt()) {
+        ok = false;
         if (slot) {
-            if (current_ == slot.get()) current_ = nullptr;
-            shader->used_ = slot->used_;
-            slot->release();
+            if (shader) shader->release();
+            logMessage("shader " + name + " did not build, the last good program stays");
+            return false;
         }
-        slot = std::move(shader);
+        logMessage("shader " + name + " did not build");
+        if (!shader) {
+            shaders_.erase(name);
+            return false;
+        }
     }
+    if (slot) {
+        if (current_ == slot.get()) current_ = nullptr;
+        shader->used_ = slot->used_;
+        slot->release();
+    }
+    slot = std::move(shader);
+    return ok;
+}
+
+int ShaderManager::reloadShaders() {
+    if (glCreateShaderObjectARB == nullptr || glUseProgramObjectARB == nullptr) return 0;
+    std::vector<std::string> vertexFiles;
+    std::vector<std::string> fragmentFiles;
+    if (!listPairs(vertexFiles, fragmentFiles))
+        return static_cast<int>(std::max(vertexFiles.size(), fragmentFiles.size()));
+    int failed = 0;
+    for (size_t i = 0; i < vertexFiles.size(); ++i)
+        if (!rebuildPair(vertexFiles[i], fragmentFiles[i])) ++failed;
+    builtFiles_ = {vertexFiles, fragmentFiles};
     return failed;
+}
+
+int ShaderManager::reloadShaderFile(const std::string& fileName) {
+    if (glCreateShaderObjectARB == nullptr || glUseProgramObjectARB == nullptr) return 0;
+    std::vector<std::string> vertexFiles;
+    std::vector<std::string> fragmentFiles;
+    if (!listPairs(vertexFiles, fragmentFiles))
+        return static_cast<int>(std::max(vertexFiles.size(), fragmentFiles.size()));
+    // Files are paired by their place in the listings: a file added, removed or renamed
+    // since the last build may pair others differently, so then every program is built.
+    if (std::make_pair(vertexFiles, fragmentFiles) != builtFiles_) return reloadShaders();
+    const std::string lower = toLowerAscii(fileName);
+    for (size_t i = 0; i < vertexFiles.size(); ++i)
+        if (toLowerAscii(vertexFiles[i]) == lower || toLowerAscii(fragmentFiles[i]) == lower)
+            return rebuildPair(vertexFiles[i], fragmentFiles[i]) ? 0 : 1;
+    return 0;
 }
 
 Shader* ShaderManager::getShader(const std::string& name) {
@@ -155,6 +184,7 @@ void ShaderManager::clearShaders() {
     for (auto& entry : shaders_)
         entry.second->release();
     shaders_.clear();
+    builtFiles_ = {};
     // The current shader is gone with the rest; keeping its address would leave the
     // next unbind writing into freed memory.
     current_ = nullptr;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace democore {
 
@@ -27,6 +29,11 @@ class ShaderManager {
     // does not compile or link keeps its last good build drawing (its errors logged);
     // the rest are replaced. Returns how many programs failed.
     int reloadShaders();
+    // Builds again only the program that the saved file `fileName` (a .vs or .fs name in
+    // data/shaders/) belongs to, keeping its last good build when the new one fails;
+    // every program when the listing has changed since the last build. Returns how many
+    // programs failed.
+    int reloadShaderFile(const std::string& fileName);
     // Deletes every program and empties the registry.
     void clearShaders();
     // Logs the programs that were never bound.
@@ -42,7 +49,12 @@ class ShaderManager {
     friend class Shader;
     ShaderManager() = default;
 
+    bool listPairs(std::vector<std::string>& vertexFiles, std::vector<std::string>& fragmentFiles);
+    bool rebuildPair(const std::string& vertexFile, const std::string& fragmentFile);
+
     Shader* current_ = nullptr;
+    // The .vs and .fs listings the registry was last built from.
+    std::pair<std::vector<std::string>, std::vector<std::string>> builtFiles_;
     std::map<std::string, std::unique_ptr<Shader>> shaders_;
 };
 

@@ -254,3 +254,41 @@ TEST_F(ShadersGL, ReloadKeepsTheLastGoodProgramOfASourceThatDoesNotBuild) {
     EXPECT_TRUE(log.contains("output from linking:"));
     EXPECT_EQ(drawn(), (Pixel{0, 255, 0, 255}));
 }
+
+TEST_F(ShadersGL, SavedFileRebuildsOnlyItsOwnProgram) {
+    write("a.vs", kVertex);
+    write("a.fs", kFragment);
+    write("b.vs", kVertex);
+    write("b.fs", kFragment);
+    ShaderManager& shaders = ShaderManager::instance();
+    shaders.loadShaders();
+    const unsigned int a = shaders.getShader("a")->program();
+    const unsigned int b = shaders.getShader("b")->program();
+
+    // The fragment file of b, then its vertex file (any case): b is built again, a stays.
+    write("b.fs", "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n");
+    EXPECT_EQ(shaders.reloadShaderFile("b.fs"), 0);
+    EXPECT_EQ(shaders.getShader("a")->program(), a);
+    const unsigned int b2 = shaders.getShader("b")->program();
+    EXPECT_NE(b2, b);
+    EXPECT_FALSE(glIsProgram(b));
+    EXPECT_EQ(shaders.reloadShaderFile("B.VS"), 0);
+    EXPECT_EQ(shaders.getShader("a")->program(), a);
+    EXPECT_NE(shaders.getShader("b")->program(), b2);
+
+    // A broken save keeps that program's last good build.
+    const unsigned int b3 = shaders.getShader("b")->program();
+    write("b.fs", "void main() { gl_FragColor = vec4(0.0, 1.0; }\n");
+    EXPECT_EQ(shaders.reloadShaderFile("b.fs"), 1);
+    EXPECT_EQ(shaders.getShader("b")->program(), b3);
+    EXPECT_EQ(shaders.getShader("a")->program(), a);
+
+    // A new pair changes the listing, which may pair files differently: all are built.
+    write("b.fs", kFragment);
+    write("c.vs", kVertex);
+    write("c.fs", kFragment);
+    EXPECT_EQ(shaders.reloadShaderFile("c.fs"), 0);
+    EXPECT_NE(shaders.getShader("a")->program(), a);
+    EXPECT_TRUE(shaders.getShader("c")->isBuilt());
+    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b", "c"}));
+}

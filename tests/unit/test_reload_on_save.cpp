@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 using namespace democore;
 using testsupport::writeFile;
@@ -44,7 +45,7 @@ TEST(ReloadOnSaveTest, SavedFilesAreClassifiedByFolderAndName) {
         EXPECT_EQ(classifySavedFile(path), kind) << path;
 }
 
-TEST(ReloadOnSaveTest, WatcherReportsSettledSavesOnce) {
+TEST(ReloadOnSaveTest, WatcherReportsFinishedSavesAtOnceAndOpenOnesWhenSettled) {
     const std::string dir = testsupport::scratchDir("watch_saves");
     writeFile(dir + "/script.txt", "old\n");
     // Event times alone here: the files' own times follow the system clock.
@@ -52,28 +53,35 @@ TEST(ReloadOnSaveTest, WatcherReportsSettledSavesOnce) {
     ASSERT_TRUE(watcher.watch(dir + "/"));
     EXPECT_TRUE(watcher.poll(1000).empty());
 
-    // Saved in place: seen at 1000, reported once it has been quiet for 40 ms.
+    // Saved in place and closed: the writer is done, reported at the next poll, once.
     writeFile(dir + "/script.txt", "new\n");
-    EXPECT_TRUE(watcher.poll(1000).empty());
-    EXPECT_TRUE(watcher.poll(1039).empty());
-    EXPECT_EQ(watcher.poll(1040), (Paths{dir + "/script.txt"}));
+    EXPECT_EQ(watcher.poll(1000), (Paths{dir + "/script.txt"}));
+    EXPECT_TRUE(watcher.poll(1001).empty());
     EXPECT_TRUE(watcher.poll(2000).empty());
 
     // Saved by rename from a hidden temporary file: only the final name counts.
     writeFile(dir + "/.script.txt.tmp123", "newer\n");
     std::filesystem::rename(dir + "/.script.txt.tmp123", dir + "/script.txt");
     writeFile(dir + "/script.txt~", "backup\n");
-    EXPECT_TRUE(watcher.poll(3000).empty());
-    EXPECT_EQ(watcher.poll(3040), (Paths{dir + "/script.txt"}));
+    EXPECT_EQ(watcher.poll(3000), (Paths{dir + "/script.txt"}));
+    EXPECT_TRUE(watcher.poll(3001).empty());
 
-    // Writing that goes on pushes the report back until it settles.
-    writeFile(dir + "/a.fs", "1");
-    EXPECT_TRUE(watcher.poll(4000).empty());
-    writeFile(dir + "/a.fs", "2");
-    writeFile(dir + "/b.fs", "3");
-    EXPECT_TRUE(watcher.poll(4030).empty());
-    EXPECT_TRUE(watcher.poll(4060).empty());
-    EXPECT_EQ(watcher.poll(4070), (Paths{dir + "/a.fs", dir + "/b.fs"}));
+    // A file still open for writing waits until it has been quiet for 40 ms; writing
+    // that goes on pushes the report back. Another file saved meanwhile does not wait.
+    {
+        std::ofstream open(dir + "/a.fs", std::ios::binary);
+        open << "1" << std::flush;
+        EXPECT_TRUE(watcher.poll(4000).empty());
+        open << "2" << std::flush;
+        writeFile(dir + "/b.fs", "3");
+        EXPECT_EQ(watcher.poll(4030), (Paths{dir + "/b.fs"}));
+        EXPECT_TRUE(watcher.poll(4060).empty());
+        EXPECT_EQ(watcher.poll(4070), (Paths{dir + "/a.fs"}));
+        EXPECT_TRUE(watcher.poll(4080).empty());
+    }
+    // Its close is the end of that save: reported once more, with all of it written.
+    EXPECT_EQ(watcher.poll(4090), (Paths{dir + "/a.fs"}));
+    EXPECT_TRUE(watcher.poll(5000).empty());
 
     // Subfolders are not watched; a folder made in a watched one is not a file.
     std::filesystem::create_directories(dir + "/sub");
@@ -88,18 +96,19 @@ TEST(ReloadOnSaveTest, WatcherReportsSettledSavesOnce) {
     EXPECT_TRUE(watcher.poll(8000).empty());
 }
 
-TEST(ReloadOnSaveTest, FileLastWrittenLongerAgoThanTheSettleTimeIsReportedAtOnce) {
+TEST(ReloadOnSaveTest, OpenFileLastWrittenLongerAgoThanTheSettleTimeIsReportedAtOnce) {
     const std::string dir = testsupport::scratchDir("watch_times");
     FileWatcher watcher(40);
     ASSERT_TRUE(watcher.watch(dir));
-    // Written, then renamed in with a time well in the past: complete, no wait.
-    writeFile(dir + "/.a.fs.new", "done");
-    std::filesystem::last_write_time(dir + "/.a.fs.new", std::filesystem::file_time_type::clock::now() -
-                                                             std::chrono::seconds(10));
-    std::filesystem::rename(dir + "/.a.fs.new", dir + "/a.fs");
+    // Still open, but its time says it was last written well in the past: no wait.
+    std::ofstream a(dir + "/a.fs", std::ios::binary);
+    a << "done" << std::flush;
+    std::filesystem::last_write_time(dir + "/a.fs", std::filesystem::file_time_type::clock::now() -
+                                                        std::chrono::seconds(10));
     EXPECT_EQ(watcher.poll(1000), (Paths{dir + "/a.fs"}));
-    // Written with a time ahead of the clock: the events decide.
-    writeFile(dir + "/b.fs", "ahead");
+    // Still open with a time ahead of the clock: the events decide.
+    std::ofstream b(dir + "/b.fs", std::ios::binary);
+    b << "ahead" << std::flush;
     std::filesystem::last_write_time(dir + "/b.fs",
                                      std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
     EXPECT_TRUE(watcher.poll(2000).empty());
