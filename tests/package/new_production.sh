@@ -61,7 +61,7 @@ colours="$(awk '{for (i = 1; i < NF; i++) if ($i == "colours") print $(i + 1)}' 
 [ "${stddev:-0}" -ge 10 ] && [ "${colours:-0}" -ge 50 ] || fail "the picture is flat: $picture"
 
 # Reload on save: a saved script is read again while the production runs.
-sed -i 's/float rings = 9/float rings = 5/' "$WORK/data/script.txt"
+sed -i 's/float rings = 6/float rings = 3/' "$WORK/data/script.txt"
 for _ in $(seq 300); do
   grep -q "file saved, reloading data/script.txt" "$WORK/log.txt" && break
   sleep 0.1

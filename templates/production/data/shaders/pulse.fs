@@ -15,7 +15,7 @@ void main()
     float r = length(p);
     float wave = 0.5 + 0.5 * sin(r * rings * 3.141592 - time * 4.0);
     float pulse = beat * beat;
-    vec3 colour = base * (0.6 + 0.8 * wave) + flash * pulse * (1.0 - r * 0.6) + vec3(hit * 0.5);
+    vec3 colour = base * (0.3 + 1.7 * wave) + flash * pulse * (1.0 - r * 0.6) + vec3(hit * 0.5);
     colour *= 0.4 + glow;
     gl_FragColor = vec4(colour * fadein, 1.0);
 }
