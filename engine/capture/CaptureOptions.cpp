@@ -131,10 +131,10 @@ bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& o
     return true;
 }
 
-std::string captureUsage() {
-    return "usage: orvi-capture [options]\n"
+std::string captureUsage(const std::string& program) {
+    return "usage: " + program + " [options]\n"
            "Renders the production of data/script.txt, every frame, to an MP4 (H.264 + AAC)\n"
-           "through ffmpeg. Run it from the repository root, like orvi.\n"
+           "through ffmpeg. Run it from the folder holding data/, like the production.\n"
            "\n"
            "  --out FILE      output file (default capture.mp4)\n"
            "  --size WxH      frame size, even numbers (default 1920x1080)\n"

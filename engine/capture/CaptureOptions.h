@@ -1,5 +1,5 @@
 #pragma once
-// The options of orvi-capture, the frame span they select and the encoder's command
+// The options of a production's capture program, the frame span they select and the encoder's command
 // line. Plain C++: parsed and checked without a display or an encoder.
 
 #include <cstdint>
@@ -25,8 +25,8 @@ struct CaptureOptions {
 // work. False with a one-line reason in `error` for anything it cannot use.
 bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& options, std::string& error);
 
-// The --help text.
-std::string captureUsage();
+// The --help text of the capture program named `program`.
+std::string captureUsage(const std::string& program);
 
 // Frames first .. end-1 of the production: frame n shows demo time n * 1000 / fps
 // (rounded down), and the span holds exactly the frames whose time lies in

@@ -63,7 +63,7 @@ class Demo final : public DemoContext {
     const StartupSettings& settings() const { return settings_; }
     const std::string& scriptPath() const { return scriptPath_; }
     // True when the dialog was confirmed but the window or GL context could not be made.
-    bool startupFailed() const { return startupFailed_; }
+    bool startupFailed() const override { return startupFailed_; }
 
     // Re-reads the script into this demo (the developer reload).
     void reloadScript();

@@ -24,11 +24,12 @@ class DemoContext {
     virtual void update() = 0;
     virtual void draw() = 0;
 
-    int32_t prodType;
+    // True when the dialog was confirmed but the window or GL context could not be made.
+    virtual bool startupFailed() const { return false; }
 
-  protected:
-    // Contexts are owned and deleted through their concrete type.
-    ~DemoContext() = default;
+    virtual ~DemoContext() = default;
+
+    int32_t prodType;
 };
 
 } // namespace democore

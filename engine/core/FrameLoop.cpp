@@ -16,13 +16,20 @@
 
 namespace democore {
 
-const char* const productionTitle = "Orvi Velunor";
-
 namespace {
+std::string title;
 std::vector<std::string> debugLineList;
 SplinePreviewDraw splinePreviewDraw;
 const Color3 frameClearColour(0.0f, 0.0f, 0.0f);
 } // namespace
+
+const std::string& productionTitle() {
+    return title;
+}
+
+void setProductionTitle(const std::string& text) {
+    title = text;
+}
 
 void addDebugLine(const std::string& text) {
     if (!text.empty() && std::find(debugLineList.begin(), debugLineList.end(), text) != debugLineList.end())
@@ -40,7 +47,7 @@ const std::vector<std::string>& debugLines() {
 
 std::string frameCaption() {
     DemoSystem& system = DemoSystem::instance();
-    if (!system.isDeveloperMode()) return productionTitle;
+    if (!system.isDeveloperMode()) return title;
     std::ostringstream caption;
     caption << "time = " << system.currentTime() << " fps = " << system.fps();
     return caption.str();

@@ -10,8 +10,10 @@
 
 namespace democore {
 
-// The production title: the caption outside developer mode and the dialog's caption.
-extern const char* const productionTitle;
+// The production title: the caption outside developer mode (runProduction sets it to the
+// production's; empty until then).
+const std::string& productionTitle();
+void setProductionTitle(const std::string& title);
 
 // Temporary diagnostics shown in the screen corner; emptied every frame.
 void addDebugLine(const std::string& text);

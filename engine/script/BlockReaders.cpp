@@ -5,7 +5,6 @@
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
 #include "core/Log.h"
-#include "PoetryDisk.h"
 #include "resources/Image.h"
 #include "resources/MeshManager.h"
 #include "resources/TextureManager.h"
@@ -15,20 +14,6 @@
 #include <memory>
 
 namespace democore {
-
-namespace {
-
-// The third word and every later one, joined by single blanks.
-std::string joinFrom(const ScriptLoader::Tokens& tokens, size_t first) {
-    std::string text;
-    for (size_t i = first; i < tokens.size(); ++i) {
-        if (i > first) text += " ";
-        text += tokens[i];
-    }
-    return text;
-}
-
-} // namespace
 
 bool ScriptLoader::readKeyedBlock(const std::string& openMessage,
                                   const std::function<void(const Tokens&)>& onKey) {
@@ -311,97 +296,6 @@ bool ScriptLoader::readEvent(const std::string& name) {
     event->setName(name);
     SyncManager::instance().addEvent(name, std::move(event));
     return complete;
-}
-
-bool ScriptLoader::readPoem() {
-    if (!openBlock("poem must start with {", false)) return false;
-    auto poem = std::make_unique<poemdisk::Poem>();
-    Tokens tokens;
-    while (nextBlockLine(tokens, false)) {
-        const std::string& key = tokens[0];
-        if (key == "}") {
-            logMessage("reading poem: ");
-            logMessage("    title = " + poem->title);
-            logMessage("    filename = " + poem->filename);
-            poem->readText();
-            if (auto* disk = dynamic_cast<poemdisk::PoetryDisk*>(context_)) disk->addPoem(std::move(poem));
-            return true;
-        }
-        if (key == "filename") {
-            if (requireTokens(tokens, 3)) poem->filename = tokens[2];
-        } else if (key == "title") {
-            if (requireTokens(tokens, 3)) poem->title = joinFrom(tokens, 2);
-        } else if (key == "word") {
-            // word N z V | word N alpha V | word N color R G B
-            if (!requireTokens(tokens, 3)) continue;
-            const std::string& word = tokens[1];
-            const std::string& attribute = tokens[2];
-            poemdisk::PoemView& view = poem->view();
-            if (attribute == "z" || attribute == "alpha") {
-                if (!requireTokens(tokens, 4)) continue;
-                float value = 0.0f;
-                if (parseFloat(tokens[3], value))
-                    view.setWordStyle(
-                        word, attribute == "z" ? poemdisk::WordAttribute::Z : poemdisk::WordAttribute::Alpha,
-                        value);
-                else
-                    reportError(attribute == "z" ? "cannot parse word z" : "cannot parse word alpha");
-            } else if (attribute == "color") {
-                if (!requireTokens(tokens, 6)) continue;
-                // Every component is checked and reported on its own; the colour is
-                // taken only when all three parse.
-                Color3 colour(1.0f, 1.0f, 1.0f);
-                bool ok = true;
-                if (!parseFloat(tokens[3], colour.r)) {
-                    reportError("cannot parse word color r");
-                    ok = false;
-                }
-                if (!parseFloat(tokens[4], colour.g)) {
-                    reportError("cannot parse word color g");
-                    ok = false;
-                }
-                if (!parseFloat(tokens[5], colour.b)) {
-                    reportError("cannot parse word color b");
-                    ok = false;
-                }
-                if (ok) view.setWordStyle(word, colour);
-            }
-        }
-        // Any other line is ignored.
-    }
-    return false;
-}
-
-bool ScriptLoader::readSongInfo() {
-    if (!openBlock("songinfo must start with {", false)) return false;
-    std::string title;
-    std::string filename;
-    std::string composer;
-    Tokens tokens;
-    while (nextBlockLine(tokens, false)) {
-        const std::string& key = tokens[0];
-        if (key == "}") {
-            auto song = std::make_unique<poemdisk::SongInfo>();
-            song->title = title;
-            song->filename = filename;
-            song->composer = composer;
-            logMessage("reading song info: ");
-            logMessage("    title = " + title);
-            logMessage("    filename = " + filename);
-            logMessage("    composer = " + composer);
-            if (auto* disk = dynamic_cast<poemdisk::PoetryDisk*>(context_))
-                disk->addSongInfo(std::move(song));
-            return true;
-        }
-        if (key == "filename") {
-            if (requireTokens(tokens, 3)) filename = tokens[2];
-        } else if (key == "composer") {
-            if (requireTokens(tokens, 3)) composer = tokens[2];
-        } else if (key == "title") {
-            if (requireTokens(tokens, 3)) title = joinFrom(tokens, 2);
-        }
-    }
-    return false;
 }
 
 } // namespace democore

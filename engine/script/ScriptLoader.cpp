@@ -10,12 +10,32 @@
 #include <charconv>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <system_error>
 #include <type_traits>
 
 namespace democore {
 
 namespace {
+
+// The blocks productions add, by keyword.
+struct RegisteredBlock {
+    int32_t prodType = 0;
+    std::string refusal;
+    ScriptLoader::BlockReader read;
+};
+
+std::map<std::string, RegisteredBlock>& registeredBlocks() {
+    // Created on first use: productions register from their static initialisers.
+    static std::map<std::string, RegisteredBlock> blocks;
+    return blocks;
+}
+
+const RegisteredBlock* registeredBlock(const std::string& keyword) {
+    const auto& blocks = registeredBlocks();
+    const auto found = blocks.find(keyword);
+    return found == blocks.end() ? nullptr : &found->second;
+}
 
 bool isBlank(char c) {
     return c == ' ' || c == '\r' || c == '\n' || c == '\v' || c == '\f' || c == '\t';
@@ -152,6 +172,20 @@ void ScriptLoader::reportError(const std::string& message) {
     ++errorCount_;
 }
 
+void ScriptLoader::registerBlock(const std::string& keyword, int32_t prodType, const std::string& refusal,
+                                 BlockReader read) {
+    registeredBlocks()[keyword] = RegisteredBlock{prodType, refusal, std::move(read)};
+}
+
+std::string ScriptLoader::joinWords(const Tokens& tokens, size_t first) {
+    std::string text;
+    for (size_t i = first; i < tokens.size(); ++i) {
+        if (i > first) text += " ";
+        text += tokens[i];
+    }
+    return text;
+}
+
 Demo* ScriptLoader::demo() const {
     return dynamic_cast<Demo*>(context_);
 }
@@ -263,16 +297,13 @@ void ScriptLoader::dispatch(const Tokens& header) {
             return;
         }
         if (requireName(header)) readEvent(header[1]);
-    } else if (keyword == "poem" || keyword == "songinfo") {
-        if (type != ProdPoetryDisk) {
-            reportError("poems are not supported in this prod type");
+    } else if (const RegisteredBlock* block = registeredBlock(keyword)) {
+        if (type != block->prodType) {
+            reportError(block->refusal);
             skipBlock();
             return;
         }
-        if (keyword == "poem")
-            readPoem();
-        else
-            readSongInfo();
+        block->read(*this, context_);
     } else {
         reportError("unknown block = " + keyword);
     }

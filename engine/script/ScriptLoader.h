@@ -47,14 +47,17 @@ class ScriptLoader {
     const std::vector<std::pair<int, std::string>>& keptLines() const { return lines_; }
     int lineCount() const { return lineCount_; }
 
-  private:
-    // Top-level dispatch of one header line.
-    void dispatch(const Tokens& header);
-    // Reports a header without its name token (and skips its block); true when present.
-    bool requireName(const Tokens& header);
-    // Skips the block of a header that cannot be read, when the next line opens one;
-    // otherwise that line stays to be read as the next header.
-    void skipBlockOfHeader();
+    // A block a production adds to the language. `read` is called with the loader on
+    // the line after the block's header (the header has no name) and the context the
+    // script is loaded for; it returns true when its block ended with "}". Scripts of
+    // another production type get `refusal` reported and the block skipped. A second
+    // registration of a keyword replaces the first; the built-in keywords stay built in.
+    using BlockReader = std::function<bool(ScriptLoader& loader, DemoContext* context)>;
+    static void registerBlock(const std::string& keyword, int32_t prodType, const std::string& refusal,
+                              BlockReader read);
+
+    // The block readers' helpers, there for the readers productions add too.
+
     // Shared block start: reads the line that must open the block. Reports `message`
     // (or the end of the script) and returns false when it does not hold "{".
     bool openBlock(const std::string& message, bool lower);
@@ -65,11 +68,22 @@ class ScriptLoader {
     // True when the line has at least `count` words; otherwise reports "missing value".
     bool requireTokens(const Tokens& tokens, size_t count);
     bool parseBoolToken(const std::string& token, bool& value);
+    // The words from `first` on, joined by single blanks.
+    static std::string joinWords(const Tokens& tokens, size_t first);
 
     // The loop of a keyed block (KEY = VALUE lines, lowered): opens it with `openMessage`,
     // hands every key line to `onKey` and ends at "}" (true) or at a line without "="
     // or the end of the script (false, reported).
     bool readKeyedBlock(const std::string& openMessage, const std::function<void(const Tokens&)>& onKey);
+
+  private:
+    // Top-level dispatch of one header line.
+    void dispatch(const Tokens& header);
+    // Reports a header without its name token (and skips its block); true when present.
+    bool requireName(const Tokens& header);
+    // Skips the block of a header that cannot be read, when the next line opens one;
+    // otherwise that line stays to be read as the next header.
+    void skipBlockOfHeader();
 
     // Block readers; each returns true when its block ended with "}".
     bool readNamespace();
@@ -83,8 +97,6 @@ class ScriptLoader {
     bool readBeat(const std::string& name);
     bool readTriggers(const std::string& name);
     bool readEvent(const std::string& name);
-    bool readPoem();
-    bool readSongInfo();
 
     Demo* demo() const;
     int32_t prodType() const;

@@ -1,36 +1,27 @@
 #include "IntroStartup.h"
 
-#include "core/Demo.h"
-#include "core/DemoSystem.h"
-#include "gui/GUIManager.h"
-#include "math/Random.h"
 #include "Flow.h"
 #include "Orvi.h"
-#include "render/SplinePreview.h"
-#include "resources/FontManager.h"
-#include "resources/MeshManager.h"
-#include "resources/ShaderManager.h"
-#include "resources/TextureManager.h"
+
+#include <memory>
 
 namespace democore {
 
+Production orviProduction() {
+    Production p;
+    p.title = "Orvi Velunor";
+    p.program = "orvi";
+    p.fonts = engineFonts();
+    p.fonts.push_back({"testfont", "data/fonts/scroller.fnt", "scroller_0.png"});
+    p.scenes = {
+        {"orvi", [] { return std::make_unique<Orvi>(); }},
+        {"flow", [] { return std::make_unique<Flow>(); }},
+    };
+    return p;
+}
+
 void loadIntroResources(Demo& demo) {
-    TextureManager& textures = TextureManager::instance();
-    textures.init();
-    textures.loadImages();
-    MeshManager::instance().loadMeshes();
-    FontManager& fonts = FontManager::instance();
-    fonts.clearFonts();
-    fonts.addFont("debugfont", "data/fonts/testi.fnt", "testi_0.png");
-    fonts.addFont("guifont", "data/fonts/testi.fnt", "testi_0.png");
-    fonts.addFont("testfont", "data/fonts/scroller.fnt", "scroller_0.png");
-    seedRandom(DemoSystem::instance().ticks());
-    demogui::initGUI(&demo);
-    demo.addScene("orvi", new Orvi());
-    demo.addScene("flow", new Flow());
-    textures.uploadTextures();
-    ShaderManager::instance().loadShaders();
-    if (DemoSystem::instance().isSplinePreview()) installSplinePreview();
+    loadProductionResources(demo, orviProduction());
 }
 
 } // namespace democore

@@ -1,51 +1,10 @@
 // Orvi Velunor: the greeting intro. Runs from the repository root: reads data/ and
 // writes log.txt in the working directory.
 
-#include "core/Demo.h"
-#include "core/DemoSystem.h"
-#include "core/FrameLoop.h"
-#include "core/Log.h"
-#include "core/ReloadOnSave.h"
-#include "platform/GtkSettingsDialog.h"
-#include "platform/VideoCheck.h"
 #include "IntroStartup.h"
-#include "resources/ShaderManager.h"
-#include "resources/TextureManager.h"
 
-#include <cstdio>
-#include <memory>
-
-using namespace democore;
+#include "core/RunProduction.h"
 
 int main() {
-    Log::instance();
-
-    std::string error;
-    if (!openVideo(error)) {
-        std::fprintf(stderr, "orvi: cannot open the display: %s\n", error.c_str());
-        return 1;
-    }
-
-    DemoSystem& system = DemoSystem::instance();
-    system.init();
-    GtkSettingsSource dialog(productionTitle, "data");
-    system.setSettingsSource(&dialog);
-
-    auto demo = std::make_unique<Demo>(ProdTimelineDemo, "data/script.txt");
-    int exitCode = 0;
-    if (demo->isInitialized()) {
-        loadIntroResources(*demo);
-        demo->initScenes();
-        startReloadOnSave();
-        demo->start();
-        exitCode = runFrameLoop(*demo);
-        stopReloadOnSave();
-        demo->stop();
-        TextureManager::instance().dumpUnusedImages();
-        ShaderManager::instance().dumpUnusedShaders();
-    } else if (demo->startupFailed()) {
-        exitCode = 1;
-    }
-    demo.reset();
-    return exitCode;
+    return democore::runProduction(democore::orviProduction());
 }

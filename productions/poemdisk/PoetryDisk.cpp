@@ -1,5 +1,6 @@
 #include "PoetryDisk.h"
 
+#include "PoemScriptBlocks.h"
 #include "core/DemoSystem.h"
 #include "core/Log.h"
 #include "platform/KeyCodes.h"
@@ -14,6 +15,14 @@ namespace poemdisk {
 using democore::DemoSystem;
 using democore::logMessage;
 namespace vk = democore::vk;
+
+namespace {
+
+// Every script loader of a program holding the poetry disk knows its blocks, before any
+// disk is made: scripts of the other production types have them refused by name.
+[[maybe_unused]] const bool scriptBlocksRegistered = (registerScriptBlocks(), true);
+
+} // namespace
 
 PoetryDisk::PoetryDisk(int32_t prodType, const std::string& scriptPath)
     : DemoContext(prodType), jukebox_(std::make_unique<Jukebox>()), scriptPath_(scriptPath) {

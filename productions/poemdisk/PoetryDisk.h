@@ -62,7 +62,7 @@ class PoetryDisk final : public democore::DemoContext {
     Jukebox& jukebox() { return *jukebox_; }
     const std::string& scriptPath() const { return scriptPath_; }
     const democore::StartupSettings& settings() const { return settings_; }
-    bool startupFailed() const { return startupFailed_; }
+    bool startupFailed() const override { return startupFailed_; }
     int32_t state() const { return state_; }
     int32_t nextState() const { return nextState_; }
     int32_t stateTime() const { return stateTime_; }

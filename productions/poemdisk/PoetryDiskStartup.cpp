@@ -1,13 +1,30 @@
 #include "PoetryDiskStartup.h"
 
+#include "PoetryDisk.h"
+
 #include "core/DemoSystem.h"
 #include "resources/FontManager.h"
 #include "resources/TextureManager.h"
 
+#include <memory>
 #include <set>
 #include <string>
 
 namespace poemdisk {
+
+democore::Production poetryDiskProduction() {
+    democore::Production p;
+    p.title = "Sollemar";
+    p.program = "poemdisk";
+    p.script = "poetry.txt";
+    p.reloadOnSave = false;
+    p.listUnusedShaders = false;
+    p.createContext = [](const democore::Production& production) {
+        return std::make_unique<PoetryDisk>(democore::ProdPoetryDisk, production.scriptPath());
+    };
+    p.loadResources = [](democore::DemoContext&) { loadPoetryDiskResources(); };
+    return p;
+}
 
 void loadPoetryDiskResources() {
     democore::FontManager& fonts = democore::FontManager::instance();

@@ -62,7 +62,9 @@ int main() {
     }
     DemoSystem& system = DemoSystem::instance();
     system.init();
-    GtkSettingsSource dialog(productionTitle, "data");
+    const std::string title = orviProduction().title;
+    setProductionTitle(title);
+    GtkSettingsSource dialog(title, "data");
     system.setSettingsSource(&dialog);
 
     auto demo = std::make_unique<Demo>(ProdTimelineDemo, "data/script.txt");
