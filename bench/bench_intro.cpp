@@ -268,8 +268,11 @@ int main(int argc, char** argv) {
     const double glowNoBlurMs = stepMs([&] { post.glow(0, 0, 0.1f, 0.1f, 0.5f, 9.5f, true); }, framesPerRound);
     const double glowMs = stepMs([&] { post.glow(0, 6, 0.1f, 0.1f, 0.5f, 9.5f, true); }, framesPerRound);
 
-    // 3. The same pictures alone: the registry emptied, every picture decoded again and
-    // the same render targets registered, then everything uploaded.
+    // 3. The same pictures alone: the registry emptied, every picture decoded again (on
+    // this thread, nothing overlapped) and the same render targets registered, then
+    // everything uploaded. The loading bar is drawn here as in the real start-up: the same
+    // loadImages and uploadTextures advance it and it keeps the same pace, so both sides
+    // of the ratio pay for it alike.
     std::vector<std::pair<std::string, std::pair<int, int>>> targets;
     std::vector<std::string> files;
     listDirectory("data/graphics/", files, true);
@@ -291,7 +294,8 @@ int main(int argc, char** argv) {
     std::printf("  window, GL start and music: %.1f ms; resources (pictures, fonts, shaders): %.1f ms; "
                 "scene init and first frame: %.1f ms\n",
                 windowAndMusicMs, resourcesMs, firstFrameMs);
-    std::printf("decoding and uploading the pictures alone:   %8.1f ms (%zu pictures, %zu render targets)\n",
+    std::printf("decoding and uploading the pictures alone, loading bar drawn as in a start-up: %8.1f ms "
+                "(%zu pictures, %zu render targets)\n",
                 picturesMs, files.size(), targets.size());
     std::printf("start-up ratio: %.2f (goal: at most 1.2)\n", startupMs / picturesMs);
     std::printf(

@@ -192,7 +192,8 @@ int main(int argc, char** argv) {
         glFinish();
         return msSince(start);
     };
-    const double shaderAlone = timed([] { ShaderManager::instance().reloadShaders(); });
+    // The shader as a save reloads it: its own program only.
+    const double shaderAlone = timed([] { ShaderManager::instance().reloadShaderFile("plasma.fs"); });
     const double pictureAlone = timed([] { TextureManager::instance().reloadImage("hearts1.png"); });
     const double scriptAlone = timed([&] { demo->reloadScript(); });
     stopReloadOnSave();
@@ -200,7 +201,9 @@ int main(int argc, char** argv) {
     demo.reset();
     Log::instance().setListener(nullptr);
 
-    std::printf("1024 x 768, a plain frame takes %.1f ms; writing settles after 40 ms\n", frameMs);
+    std::printf("1024 x 768, a plain frame takes %.1f ms; a file closed or renamed in is taken at the next frame "
+                "(one still open for writing after 40 ms of quiet)\n",
+                frameMs);
     report("shader", shaderMs, shaderFrames);
     report("picture", pictureMs, pictureFrames);
     report("script", scriptMs, scriptFrames);

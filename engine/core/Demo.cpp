@@ -4,9 +4,11 @@
 #include "core/DeveloperOverlay.h"
 #include "core/Log.h"
 #include "platform/KeyCodes.h"
+#include "resources/ImagePrefetch.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
 #include "script/ScriptLoader.h"
+#include "sync/MusicStream.h"
 #include "sync/SyncManager.h"
 
 #include <algorithm>
@@ -36,6 +38,11 @@ Demo::Demo(int32_t type, const std::string& scriptPath) : DemoContext(type), scr
         ScriptLoader loader;
         loader.load(scriptPath_, this);
     }
+    // The music and the pictures decode on two workers while the dialog waits and the
+    // window opens; loading them takes the results, and logs, as it always has.
+    DemoSystem& early = DemoSystem::instance();
+    if (!early.songName().empty()) MusicStream::predecode("data/audio/" + early.songName());
+    prefetchImages();
 
     DemoSystem& system = DemoSystem::instance();
     SettingsSource* source = system.settingsSource();

@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <future>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -195,7 +197,51 @@ AudioResult decode(const unsigned char* data, size_t size, std::vector<float>& s
 
 void sdlCallback(void* user, Uint8* stream, int bytes);
 
+// A file decoded ahead of time by predecodeSoundFile.
+struct Predecoded {
+    std::vector<char> bytes; // the file as read, to recognise it by
+    AudioResult result = AUDIO_ERR_FORMAT;
+    std::vector<float> samples;
+    uint64_t frames = 0;
+    int rate = 44100;
+};
+
+// Only the main thread reaches it; the worker fills its own Predecoded.
+std::future<std::shared_ptr<Predecoded>>& predecoded() {
+    static auto* slot = new std::future<std::shared_ptr<Predecoded>>();
+    return *slot;
+}
+
+// The worker's result when `data` is the file it decoded (waiting for it if needed),
+// null otherwise. The slot is emptied either way once it has been waited for.
+std::shared_ptr<Predecoded> takePredecoded(const unsigned char* data, size_t size) {
+    auto& slot = predecoded();
+    if (!slot.valid()) return nullptr;
+    std::shared_ptr<Predecoded> done = slot.get();
+    if (!done || done->bytes.size() != size || std::memcmp(done->bytes.data(), data, size) != 0) return nullptr;
+    return done;
+}
+
 } // namespace
+
+void predecodeSoundFile(const std::string& path) {
+    auto& slot = predecoded();
+    if (slot.valid()) slot.wait(); // the older one is dropped
+    slot = std::async(std::launch::async, [path] {
+        auto done = std::make_shared<Predecoded>();
+        try {
+            std::ifstream in(path, std::ios::binary);
+            if (!in) return done;
+            done->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            if (done->bytes.empty()) return done;
+            done->result = decode(reinterpret_cast<const unsigned char*>(done->bytes.data()), done->bytes.size(),
+                                  done->samples, done->frames, done->rate);
+        } catch (const std::bad_alloc&) {
+            done->result = AUDIO_ERR_MEMORY;
+        }
+        return done;
+    });
+}
 
 struct AudioSystem::State {
     unsigned int caps = AUDIO_CAPS_NONE;
@@ -570,10 +616,17 @@ AudioResult AudioSystem::createSound(const char* data, unsigned int mode, AudioC
     auto* created = new (std::nothrow) AudioSound();
     if (!created) return AUDIO_ERR_MEMORY;
     AudioResult result = AUDIO_OK;
-    try {
-        result = decode(bytes, size, created->samples_, created->frames_, created->rate_);
-    } catch (const std::bad_alloc&) {
-        result = AUDIO_ERR_MEMORY;
+    if (std::shared_ptr<Predecoded> early = takePredecoded(bytes, size)) {
+        result = early->result;
+        created->samples_ = std::move(early->samples);
+        created->frames_ = early->frames;
+        created->rate_ = early->rate;
+    } else {
+        try {
+            result = decode(bytes, size, created->samples_, created->frames_, created->rate_);
+        } catch (const std::bad_alloc&) {
+            result = AUDIO_ERR_MEMORY;
+        }
     }
     if (result != AUDIO_OK) {
         delete created;

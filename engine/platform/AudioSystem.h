@@ -183,6 +183,13 @@ class AudioSystem {
 
   private:
     friend AudioResult audioSystemCreate(AudioSystem** system);
+
+// Reads and decodes the file at `path` on a worker thread, ahead of the createSound that
+// will be given its bytes: that call then takes the worker's samples (the same decoder,
+// the same samples) instead of decoding again, waiting for the worker if it is not done.
+// One file at a time; a later call replaces an earlier one. Logs nothing and touches no
+// system, so it may run before any system exists.
+void predecodeSoundFile(const std::string& path);
     friend class AudioChannel;
     friend class AudioSound;
     friend struct AudioMixer;
@@ -194,6 +201,13 @@ class AudioSystem {
 };
 
 AudioResult audioSystemCreate(AudioSystem** system);
+
+// Reads and decodes the file at `path` on a worker thread, ahead of the createSound that
+// will be given its bytes: that call then takes the worker's samples (the same decoder,
+// the same samples) instead of decoding again, waiting for the worker if it is not done.
+// One file at a time; a later call replaces an earlier one. Logs nothing and touches no
+// system, so it may run before any system exists.
+void predecodeSoundFile(const std::string& path);
 
 // Seams for tests.
 struct AudioTestHooks {

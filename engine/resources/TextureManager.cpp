@@ -4,6 +4,7 @@
 #include "core/Log.h"
 #include "resources/FBOManager.h"
 #include "resources/FileHelpers.h"
+#include "resources/ImagePrefetch.h"
 #include "resources/RenderStatistics.h"
 
 #include <GL/glew.h>
@@ -11,7 +12,11 @@
 #include <IL/il.h>
 
 #include <cstring>
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 #include <fstream>
 #include <vector>
 
@@ -94,14 +99,32 @@ bool pictureSize(const std::string& path, uint32_t& width, uint32_t& height, uin
 // One DevIL image object per file. The library is initialised once per process; no
 // origin conversion is enabled, so rows arrive in the file's own order (top first).
 // `opaque`: every alpha byte 255, whatever the file carries (JPEG pictures).
-std::unique_ptr<Image> decode(const std::string& path, bool opaque) {
+// DevIL keeps one global state and is not thread-safe: every use of it, on the main
+// thread or the start-up worker that decodes pictures early, holds this lock.
+std::mutex& devilLock() {
+    static auto* lock = new std::mutex;
+    return *lock;
+}
+
+// `messages`: where the log lines of the decode go when the caller writes them later
+// itself (the worker); null writes them at once. `root`: the folder a relative `path` is
+// read from when it is not the working directory (the log names `path` as given).
+std::unique_ptr<Image> decode(const std::string& path, bool opaque, std::vector<std::string>* messages = nullptr,
+                              const std::filesystem::path& root = {}) {
+    auto logMessage = [messages](const std::string& text) {
+        if (messages)
+            messages->push_back(text);
+        else
+            democore::logMessage(text);
+    };
+    std::lock_guard<std::mutex> devil(devilLock());
     static const bool started = [] {
         ilInit();
         return true;
     }();
     (void)started;
 
-    const std::string real = resolvePath(path);
+    const std::string real = resolvePath(root.empty() ? path : (root / path).string());
     // DevIL sizes its buffers in 32 bits: a file that declares a huge picture would
     // overflow them while decoding, so it is refused before the decoder sees it.
     uint32_t declaredWidth = 0, declaredHeight = 0, components = 0;
@@ -154,7 +177,85 @@ std::unique_ptr<Image> decode(const std::string& path, bool opaque) {
     return image;
 }
 
+bool isPictureName(const std::string& name, bool& jpeg) {
+    const size_t dot = name.rfind('.');
+    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    jpeg = extension == "jpg" || extension == "jpeg";
+    return jpeg || extension == "png";
+}
+
+// Pictures of one folder decoded by one worker thread ahead of loadImages, in its order.
+struct Prefetch {
+    struct Decoded {
+        std::unique_ptr<Image> image;
+        std::vector<std::string> messages; // written when loadImages takes the picture
+        std::filesystem::file_time_type modified;
+        bool hasTime = false;
+    };
+    std::string directory;
+    std::filesystem::path root; // the working directory when it started
+    std::mutex lock;
+    std::condition_variable changed;
+    std::map<std::string, Decoded> done; // by path
+    bool finished = false;
+    std::atomic<bool> stop{false};
+    std::thread worker;
+
+    ~Prefetch() {
+        stop = true;
+        if (worker.joinable()) worker.join();
+    }
+    void run() {
+        std::vector<std::string> names;
+        listDirectory((root / directory).string(), names, true);
+        for (const std::string& name : names) {
+            bool jpeg = false;
+            if (stop) break;
+            if (!isPictureName(name, jpeg)) continue;
+            const std::string path = directory + name;
+            Decoded decoded;
+            std::error_code error;
+            decoded.modified = std::filesystem::last_write_time(resolvePath((root / path).string()), error);
+            decoded.hasTime = !error;
+            decoded.image = decode(path, jpeg, &decoded.messages, root);
+            std::lock_guard<std::mutex> guard(lock);
+            done[path] = std::move(decoded);
+            changed.notify_all();
+        }
+        std::lock_guard<std::mutex> guard(lock);
+        finished = true;
+        changed.notify_all();
+    }
+    // The worker's picture at `path`, waiting for it while the worker may still bring it.
+    bool take(const std::string& path, Decoded& out) {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&] { return finished || done.count(path) != 0; });
+        auto it = done.find(path);
+        if (it == done.end()) return false;
+        out = std::move(it->second);
+        done.erase(it);
+        return true;
+    }
+};
+
+// The one prefetch waiting for loadImages, if any. Never destroyed at exit: a worker
+// still running then is left to the end of the process.
+std::unique_ptr<Prefetch>& pendingPrefetch = *new std::unique_ptr<Prefetch>();
+
 } // namespace
+
+void prefetchImages(const std::string& directory) {
+    pendingPrefetch.reset();
+    pendingPrefetch = std::make_unique<Prefetch>();
+    pendingPrefetch->directory = directory;
+    std::error_code error;
+    pendingPrefetch->root = std::filesystem::current_path(error);
+    if (error) {
+        pendingPrefetch.reset();
+        return;
+    }
+    pendingPrefetch->worker = std::thread([p = pendingPrefetch.get()] { p->run(); });
+}
 
 TextureManager& TextureManager::instance() {
     static TextureManager* manager = new TextureManager();
@@ -186,19 +287,32 @@ void TextureManager::loadImages(const std::string& directory) {
     DemoSystem& system = DemoSystem::instance();
     std::vector<std::string> names;
     listDirectory(directory, names, true);
+    // Pictures decoded early for this folder are taken as they come, with their log
+    // lines written here, in the order a decode here would have written them.
+    std::unique_ptr<Prefetch> early = std::move(pendingPrefetch);
+    {
+        std::error_code error;
+        if (early && (early->directory != directory || early->root != std::filesystem::current_path(error)))
+            early.reset();
+    }
     // One step for decoding and one for uploading each file.
     system.addLoadingTotal(2 * static_cast<int32_t>(names.size()));
     for (const std::string& name : names) {
         const std::string path = directory + name;
-        const size_t dot = name.rfind('.');
-        const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-        const bool jpeg = extension == "jpg" || extension == "jpeg";
-        if (jpeg || extension == "png") {
-            std::error_code error;
-            const auto modified = std::filesystem::last_write_time(resolvePath(path), error);
-            std::unique_ptr<Image> image = jpeg ? loadJPG(path) : loadPNG(path);
-            if (image) setImage(name, std::move(image));
-            if (!error) loadedTimes_[path] = modified;
+        bool jpeg = false;
+        if (isPictureName(name, jpeg)) {
+            Prefetch::Decoded decoded;
+            if (early && early->take(path, decoded)) {
+                for (const std::string& line : decoded.messages)
+                    logMessage(line);
+            } else {
+                std::error_code error;
+                decoded.modified = std::filesystem::last_write_time(resolvePath(path), error);
+                decoded.hasTime = !error;
+                decoded.image = jpeg ? loadJPG(path) : loadPNG(path);
+            }
+            if (decoded.image) setImage(name, std::move(decoded.image));
+            if (decoded.hasTime) loadedTimes_[path] = decoded.modified;
             system.advanceLoading(1);
         } else {
             logMessage("non-image file " + name + " found in graphics directory!");
@@ -464,6 +578,7 @@ void TextureManager::dumpUnusedImages() {
 }
 
 void TextureManager::clear() {
+    pendingPrefetch.reset();
     images_.clear();
     settings_.clear();
     textures_.clear();

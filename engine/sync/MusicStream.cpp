@@ -2,6 +2,7 @@
 
 #include "core/Log.h"
 #include "resources/FileHelpers.h"
+#include "platform/AudioSystem.h"
 #include "sync/Sound.h"
 
 #include <algorithm>
@@ -59,6 +60,12 @@ bool MusicStream::load(const std::string& path) {
     sound_->getLength(&ms, AUDIO_TIMEUNIT_MS);
     length_ = ms;
     return true;
+}
+
+void MusicStream::predecode(const std::string& path) {
+    const std::string real = resolvePath(path);
+    std::error_code error;
+    if (std::filesystem::is_regular_file(real, error)) predecodeSoundFile(real);
 }
 
 void MusicStream::release() {

@@ -20,6 +20,9 @@ class MusicStream {
     // Reads the whole file and makes the sound. Logs "Cannot load sound stream " + path
     // when the file cannot be opened; a file the decoder rejects is false without a line.
     bool load(const std::string& path);
+    // Starts decoding the file at `path` on a worker thread, so that a later load of the
+    // same file finds it decoded (load still logs and fails exactly as it would have).
+    static void predecode(const std::string& path);
     // Frees the sound (stopping its channel) and the file bytes; the length becomes 0.
     void release();
 

@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 #include "core/DemoSystem.h"
 #include "render/Drawing.h"
+#include "resources/ImagePrefetch.h"
 #include "resources/RenderStatistics.h"
 #include "resources/TextureManager.h"
 
@@ -16,6 +17,7 @@
 #include <csignal>
 #include <chrono>
 #include <filesystem>
+#include <map>
 
 using namespace democore;
 using testsupport::backPixel;
@@ -127,6 +129,33 @@ TEST_F(TexturesGL, LoadImagesDecodesPicturesAndSkipsWhatItCannotRead) {
     EXPECT_EQ(backPixel(512, 758)[2], 255);
     textures.bindTexture("photo.jpg", GL_TEXTURE1);
     EXPECT_EQ(textures.boundName(1), "photo.jpg");
+}
+
+TEST_F(TexturesGL, PicturesDecodedEarlyOnAWorkerAreTheSameAndLogInTheSameOrder) {
+    const std::string dir = testsupport::scratchDir("graphics_early") + "/";
+    savePicture(dir + "PHOTO.JPG", 64, 32, IL_JPG, kRed, kBlue);
+    savePicture(dir + "top.png", 4, 2, IL_PNG, kRed, kBlue);
+    testsupport::writeFile(dir + "corrupt.jpg", std::string(300, '\x5a'));
+    testsupport::writeFile(dir + "ab", "x");
+    savePicture(dir + "scan.jpeg", 8, 8, IL_JPG, kBlue, kBlue);
+
+    auto loaded = [&] {
+        std::map<std::string, std::vector<unsigned char>> pixels;
+        for (const auto& [name, image] : textures.images())
+            pixels[name] = image->pixels;
+        return pixels;
+    };
+    textures.loadImages(dir);
+    const std::vector<std::string> directLog = log.lines;
+    const auto direct = loaded();
+    ASSERT_EQ(direct.size(), 3u);
+
+    textures.clear();
+    log.clear();
+    prefetchImages(dir);
+    textures.loadImages(dir);
+    EXPECT_EQ(log.lines, directLog);
+    EXPECT_EQ(loaded(), direct);
 }
 
 TEST_F(TexturesGL, PicturesBeyondTheLargestSideAreRefusedBeforeDecoding) {
