@@ -37,6 +37,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -52,6 +53,15 @@ namespace {
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
+
+// Processor time of the whole process (the software renderer's threads included): on a
+// shared, loaded machine a steadier measure of a frame's cost than the wall clock.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+double lastCpuMs = 0; // per frame, of the last frameMs or plasmaMs
 
 // Answers the dialog at once and remembers when it did: the start of the measured start-up.
 class TimedPreset : public PresetSettingsSource {
@@ -99,16 +109,19 @@ class BenchTicks : public TickSource {
 double frameMs(DemoContext& demo, BenchTicks& ticks, int frames) {
     FrameResult result;
     const auto start = Clock::now();
+    const double cpuStart = cpuMs();
     for (int i = 0; i < frames; ++i) {
         ticks.advance(16);
         runFrame(demo, result);
         glFinish();
     }
+    lastCpuMs = (cpuMs() - cpuStart) / frames;
     return msSince(start) / frames;
 }
 
 double plasmaMs(Orvi& scene, int frames) {
     const auto start = Clock::now();
+    const double cpuStart = cpuMs();
     for (int i = 0; i < frames; ++i) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -116,6 +129,7 @@ double plasmaMs(Orvi& scene, int frames) {
         DemoSystem::instance().swapBuffers();
         glFinish();
     }
+    lastCpuMs = (cpuMs() - cpuStart) / frames;
     return msSince(start) / frames;
 }
 
@@ -214,15 +228,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto* flow = dynamic_cast<Flow*>(demo->getScene("flow"));
-    double introTotal = 0, plasmaTotal = 0, flowTotal = 0, overlayTotal = 0;
+    double introTotal = 0, plasmaTotal = 0, flowTotal = 0, overlayTotal = 0, introCpu = 0, plasmaCpu = 0;
     size_t photosSeen = 0, particlesSeen = 0;
     constexpr int rounds = 5;
     for (int round = 0; round < rounds; ++round) {
         introTotal += frameMs(*demo, ticks, framesPerRound);
+        introCpu += lastCpuMs;
         photosSeen = std::max(photosSeen, orvi->photos.size());
         particlesSeen = std::max(particlesSeen, orvi->particles.size());
         ParamStore::instance().useNamespace("orvi");
         plasmaTotal += plasmaMs(*orvi, framesPerRound);
+        plasmaCpu += lastCpuMs;
         if (flow) flowTotal += flowMs(*flow, framesPerRound);
         system.toggleGUI(); // view 1: timeline, info, statistics and help windows
         overlayTotal += frameMs(*demo, ticks, framesPerRound);
@@ -303,6 +319,8 @@ int main(int argc, char** argv) {
         rounds, framesPerRound, clockAfter, photosSeen, particlesSeen, intro);
     std::printf("plasma alone, %d x %d frames: %.2f ms per frame\n", rounds, framesPerRound, plasma);
     std::printf("frame ratio: %.2f (goal: at most 1.3)\n", intro / plasma);
+    std::printf("  by processor time: busiest %.2f ms, plasma %.2f ms per frame: ratio %.2f\n", introCpu / rounds,
+                plasmaCpu / rounds, introCpu / plasmaCpu);
     std::printf("  by layer at %d ms (%zu photos, %zu particles), ms per frame: whole %.2f; without the "
                 "particles %.2f; without the photos %.2f; without both %.2f (the title, band, text and fade)\n",
                 clockAfter, orvi->photos.size(), orvi->particles.size(), layerMs[0] / rounds,
