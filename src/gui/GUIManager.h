@@ -17,12 +17,15 @@
 // std::string for DialogTextInput, to a bool for DialogConfirmation and DialogInfo. While
 // the dialog is open it alone gets input and the GUI holds the keyboard.
 //
-// Routing of a window (GUIWindow::handleInput, only while the mouse is inside it): a left
-// release over an enabled button calls onButton (name); the key goes to the focused
-// widget; every enabled widget under the mouse gets the mouse hooks and becomes focused
-// when it then reports hasFocus; over no widget the window's own mouse hooks run; a key no
-// widget took goes to the window's onKey. Keys a window's own onKey receives also reach the
-// developer keys (only a focused widget or a dialog takes the keyboard).
+// Routing of a window (GUIWindow::handleInput, mostly while the mouse is inside it): a
+// left release over an enabled button calls onButton (name) unless the press went to
+// something else; the key goes to the focused widget; every enabled widget under the
+// mouse gets the press and wheel hooks and becomes focused when it then reports hasFocus;
+// over no widget the window's own hooks run. Held and release hooks follow the press:
+// they go to what was under it, wherever the mouse is. A press anywhere but on the
+// focused widget ends its editing. A key no widget took goes to the window's onKey. Keys a
+// window's own onKey receives also reach the developer keys (only a focused widget or a
+// dialog takes the keyboard).
 
 #include "core/DeveloperOverlay.h"
 #include "gui/GUIComponent.h"
