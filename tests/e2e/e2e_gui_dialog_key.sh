@@ -2,8 +2,8 @@
 # A dialog opened by a button holds the keyboard from the frame it opens in: the test
 # window's "dialog" button (gui_testbed) is released and S pressed in the same breath, so
 # that S comes with the message right after the release, in the frame whose routing opens
-# the dialog. S neither mutes the music nor switches the sound, and it is not typed into
-# the dialog's field; a key typed afterwards is.
+# the dialog. S does not mute the music and is not typed into the dialog's field; a key
+# typed afterwards is.
 ORVI="$1"; ROOT="$2"
 source "$(dirname "$0")/lib.sh"
 TESTBED="$(dirname "$ORVI")/gui_testbed"
