@@ -59,7 +59,12 @@ class DemoSystem {
     void setSongName(const std::string& name) { songName_ = name; }
     const std::string& songName() const { return songName_; }
     bool isDeveloperMode() const { return developerMode_; }
-    void setDeveloperMode(bool on) { developerMode_ = on; }
+    // The overlay belongs to developer mode: leaving it hides the overlay, which could
+    // otherwise never be hidden again (Tab is read only in developer mode).
+    void setDeveloperMode(bool on) {
+        developerMode_ = on;
+        if (!on) guiVisible_ = false;
+    }
     bool isGUIVisible() const { return guiVisible_; }
     void toggleGUI() { guiVisible_ = !guiVisible_; }
     bool isSplinePreview() const { return splinePreview_; }

@@ -20,11 +20,30 @@ namespace {
 democore::Demo* guiDemo = nullptr;
 std::unique_ptr<GUIManager> manager;
 
-// The frame loop's view of the GUI: builds the manager on first use.
+// The snapshot as the GUI reads it. The digit of a Ctrl+digit view switch is a command,
+// never a typed key: a field still editing in the view switched to must not get it.
+void takeGUISnapshot() {
+    updateGUIInput();
+    GUIInputState& in = GUIInput::state();
+    if (in.keyTyped && in.key >= '1' && in.key <= '3' &&
+        democore::DemoSystem::instance().isKeyDown(democore::vk::Control)) {
+        in.keyTyped = false;
+        in.key = 0;
+    }
+}
+
+// The frame loop's view of the GUI. The manager (every window and the spline editor) is
+// built the first time the GUI is shown or routed, never by the snapshot alone: a run
+// that never shows the GUI builds none of it.
 class GUIOverlay : public democore::DeveloperOverlay {
   public:
     bool handleInput() override { return GUIManager::instance().handleInput(); }
-    void takeInputSnapshot() override { GUIManager::instance().takeInputSnapshot(); }
+    void takeInputSnapshot() override {
+        if (manager)
+            manager->takeInputSnapshot();
+        else
+            takeGUISnapshot();
+    }
     void draw() override { GUIManager::instance().draw(); }
     bool takesEscape() const override { return manager != nullptr && manager->takesEscape(); }
 };
@@ -147,6 +166,14 @@ bool GUIManager::handleInput() {
         }
         for (GUIWindow* w : windows)
             if (w->handleInput()) holding = true;
+        if (activeDialog_ != nullptr) {
+            // A button opened a dialog: from this frame on the dialog holds the keyboard.
+            // The routed key was the window's; a key that came with this frame's message
+            // is neither a developer key now nor typed into the dialog later.
+            holding = true;
+            keyToHolder = GUIInput::keyTyped();
+            dialogJustOpened_ = true;
+        }
     }
 
     if (keyToHolder) takenKeys_.insert(GUIInput::key());
@@ -169,7 +196,16 @@ bool GUIManager::takesEscape() const {
 }
 
 void GUIManager::takeInputSnapshot() {
-    updateGUIInput();
+    takeGUISnapshot();
+    if (dialogJustOpened_) {
+        dialogJustOpened_ = false;
+        GUIInputState& in = GUIInput::state();
+        if (in.keyTyped) {
+            takenKeys_.insert(in.key);
+            in.keyTyped = false;
+            in.key = 0;
+        }
+    }
     if (heldKeyboard_) {
         // The snapshot has the frame's key; nothing else may act on it later.
         democore::DemoSystem::instance().dropPendingKeyEdges();

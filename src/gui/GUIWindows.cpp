@@ -8,6 +8,7 @@
 #include "sync/SyncManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 namespace demogui {
@@ -173,12 +174,18 @@ const std::vector<std::string>& HelpWindow::lines() {
 }
 
 void HelpWindow::draw() {
-    drawFrame();
     const std::vector<std::string>& text = lines();
     const int step = lineHeight() + 1;
-    setSize(170, static_cast<int>(text.size()) * step + 6);
+    // At least 170 wide, and wide enough for its longest line with the same margin on
+    // both sides; sized before the frame is drawn, so no frame shows text past the edge.
+    float widest = 0.0f;
+    for (const std::string& line : text)
+        widest = std::max(widest, textWidth(line));
+    const int fitted = static_cast<int>(std::ceil(widest)) + 2 * textMargin;
+    setSize(std::max(170, fitted), static_cast<int>(text.size()) * step + 6);
+    drawFrame();
     for (size_t i = 0; i < text.size(); ++i)
-        drawText(x + 4, y + 2 + static_cast<int>(i) * step, text[i], TextTopLeft);
+        drawText(x + textMargin, y + 2 + static_cast<int>(i) * step, text[i], TextTopLeft);
     drawWidgets();
 }
 

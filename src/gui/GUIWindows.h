@@ -44,6 +44,7 @@ class HelpWindow : public GUIWindow {
     void draw() override;
     void createWidgets() override {}
     static const std::vector<std::string>& lines();
+    static constexpr int textMargin = 4; // left of the text, and at least right of it
 };
 
 // The render counters of the frame's scene (taken before the GUI drew anything).

@@ -111,6 +111,24 @@ void place(GtkWidget* fixed, GtkWidget* child, int x, int y, int w, int h, int i
     gtk_fixed_put(GTK_FIXED(fixed), child, unitsX(x), unitsY(y));
 }
 
+// A check box with its label must end inside its group frame (whose border takes the
+// frame's last pixel). The dialog's layout is made for a narrow 8-point face; where the
+// desktop's font is wider, the label is drawn a little smaller until the box fits.
+void fitCheckBox(GtkWidget* box, int boxX, int frameX, int frameWidth) {
+    const int available = unitsX(frameX + frameWidth) - 2 - unitsX(boxX);
+    GtkLabel* label = GTK_LABEL(gtk_bin_get_child(GTK_BIN(box)));
+    gtk_widget_show_all(box); // a hidden widget asks for no width
+    for (int percent = 100; percent >= 60; percent -= 5) {
+        PangoAttrList* attributes = pango_attr_list_new();
+        pango_attr_list_insert(attributes, pango_attr_scale_new(percent / 100.0));
+        gtk_label_set_attributes(label, attributes);
+        pango_attr_list_unref(attributes);
+        int width = 0;
+        gtk_widget_get_preferred_width(box, &width, nullptr);
+        if (width <= available) return;
+    }
+}
+
 GtkWidget* picture(const std::string& path) {
     std::error_code error;
     if (std::filesystem::is_regular_file(path, error)) return gtk_image_new_from_file(path.c_str());
@@ -123,7 +141,8 @@ void applyCompactStyle(GtkWidget* window) {
     gtk_css_provider_load_from_data(css,
                                     "* { font-size: 8pt; }\n"
                                     "button, combobox button { padding: 1px 4px; min-height: 0; }\n"
-                                    "checkbutton { padding: 0; min-height: 0; }\n",
+                                    "checkbutton { padding: 0; min-height: 0; }\n"
+                                    "checkbutton check { margin: 0 3px 0 0; min-width: 12px; min-height: 12px; }\n",
                                     -1, nullptr);
     gtk_style_context_add_provider_for_screen(gtk_widget_get_screen(window), GTK_STYLE_PROVIDER(css),
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
@@ -222,6 +241,8 @@ bool GtkSettingsSource::runDialog(StartupSettings& settings, bool developerMode)
         state.splinePreview = gtk_check_button_new_with_mnemonic("Spline _preview");
         place(fixed, state.splinePreview, 13, 173, 60, 10, idSplinePreview);
     }
+    for (GtkWidget* box : {state.fullscreen, state.sound, state.alwaysOnTop, state.splinePreview})
+        if (box != nullptr) fitCheckBox(box, 13, 6, 72);
     place(fixed, picture(dataDir_ + "/dialog/emblem.png"), 80, 141, 49, 46);
     GtkWidget* ok = gtk_button_new_with_label("+");
     place(fixed, ok, 6, 191, 48, 14, idOk);

@@ -77,4 +77,6 @@ press '^time = ' Escape
 wait_app 60
 [ "$RC" = 0 ] || fail "exit code $RC"
 expect_in_order "starting demo now!" "demo stopped!" "demo quitting.."
+# Shown, the GUI was built: its sliders say so, once each.
+[ "$(grep -c "created slider" "$WORK/log.txt")" -gt 0 ] || fail "the shown GUI wrote no \"created slider\" lines"
 echo "ok"

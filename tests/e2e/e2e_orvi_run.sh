@@ -26,5 +26,8 @@ expect_in_order \
   "demo stopped!" \
   "demo quitting.."
 expect_not_in_log "cannot initialize GLEW!"
+# The developer GUI was never shown, so it was never built.
+n="$(grep -c "created slider" "$WORK/log.txt" || true)"
+[ "$n" = 0 ] || fail "the log has $n \"created slider\" lines"
 [ "$(log_messages | tail -n 1)" = "demo quitting.." ] || fail "log does not end with the teardown line"
 echo "ok"

@@ -1,7 +1,8 @@
 // The intro with one more developer window: a test window in the timeline view holding an
-// editable text field, and the GUI shown from the start. The end-to-end tests type into the
-// field through the real window system. On exit it prints the state the developer keys
-// would have changed: "time T unmuted U sound S field TEXT".
+// editable text field and a button opening the text-input dialog, and the GUI shown from
+// the start. The end-to-end tests type into the field and open the dialog through the real
+// window system. On exit it prints the state the developer keys would have changed:
+// "time T unmuted U sound S field TEXT".
 
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
@@ -21,11 +22,21 @@ using namespace democore;
 
 namespace {
 
-// Test window at (400, 100, 300, 60): the field "textfield_test" at (10, 20), 200 wide.
+// Test window at (400, 100, 300, 60): the field "textfield_test" at (10, 20), 200 wide,
+// and the button "button_dialog" at (220, 20), 70 wide, that opens the text-input dialog.
 class TestWindow : public demogui::GUIWindow {
   public:
     void createWidgets() override {
         addTextField("textfield_test", 10, 20, 200, demogui::rowHeight(1), "")->setEditable(true);
+        addButton("button_dialog", 220, 20, "dialog", 70);
+    }
+    void onButton(const std::string& name) override {
+        if (name != "button_dialog") return;
+        manager->openDialog(this, demogui::DialogTextInput, "dialog_test");
+        Log::instance().write("test dialog opened");
+    }
+    void onDialogResult(const std::string&, const void* result) override {
+        Log::instance().write("test dialog text = " + *static_cast<const std::string*>(result));
     }
     void draw() override {
         drawFrame();

@@ -4,6 +4,8 @@
 
 #include "GLTestSupport.h"
 #include "GUITestSupport.h"
+#include "TestSupport.h"
+#include "core/Demo.h"
 #include "core/DemoSystem.h"
 #include "core/TickSource.h"
 #include "gui/GUIWindows.h"
@@ -16,6 +18,7 @@
 
 #include <climits>
 #include <cmath>
+#include <utility>
 
 using namespace democore;
 using namespace demogui;
@@ -97,6 +100,16 @@ class GUIDrawGL : public ::testing::Test {
         for (int dx : {0, -1, 1})
             if (wanted(at(x + dx, y))) return at(x + dx, y);
         return at(x, y);
+    }
+    // The leftmost and rightmost dark columns of a band, -1 when it has none.
+    static std::pair<int, int> darkSpan(int x0, int y0, int x1, int y1) {
+        int first = -1, last = -1;
+        for (int xx = x0; xx < x1; ++xx)
+            if (darkPixels(xx, y0, xx + 1, y1) > 0) {
+                if (first < 0) first = xx;
+                last = xx;
+            }
+        return {first, last};
     }
     static int darkPixels(int x0, int y0, int x1, int y1) {
         int n = 0;
@@ -277,4 +290,88 @@ TEST_F(GUIDrawGL, TimelineDrawsEventsAndTriggerListsOnTheAxis) {
     EXPECT_TRUE(isDark(columnNear(290, 475, isDark))) << text(at(290, 475));
     EXPECT_TRUE(near(at(280, 475), background));
     sync.clear();
+}
+
+// The help window holds its longest line ("ctrl + number - switch view") from its first
+// frame on: nothing of its text lies past its right edge on the test screen (read back),
+// and at 1920 x 1080 every line ends at least 4 pixels inside it, the window inside the screen.
+TEST_F(GUIDrawGL, HelpWindowHoldsItsLongestLine) {
+    GUIManager& manager = GUIManager::instance();
+    const GUIWindow* help = manager.helpWindow();
+    mouseAt(10, 10);
+    manager.draw();
+    const int right = help->x + help->width;
+    ASSERT_EQ(help->x, W - 200);
+    ASSERT_LE(right, W);
+    const int bottom = help->y + help->height;
+    // Its outline stands on column x + width; nothing dark beyond.
+    EXPECT_EQ(darkPixels(right + 1, help->y, W, bottom), 0) << "text past the right edge at " << right;
+    EXPECT_TRUE(near(at(right - 2, bottom - 4), over(Color4(1, 1, 1, 0.9f), clearBlue)));
+    const auto last = darkSpan(help->x + 1, bottom - 20, right, bottom - 1);
+    EXPECT_NEAR(last.first, help->x + 4, 1) << "the last line";
+    EXPECT_LE(last.second, right - 5);
+
+    GUIManager::resetForTests();
+    GUIInput::state().screenWidth = 1920;
+    GUIInput::state().screenHeight = 1080;
+    GUIManager& wide = GUIManager::instance();
+    HelpWindow* large = wide.helpWindow();
+    ASSERT_EQ(large->x, 1720);
+    large->draw(); // sizes itself; drawn off this small window
+    EXPECT_LE(large->x + large->width, 1920);
+    for (const std::string& line : HelpWindow::lines())
+        EXPECT_LE(4 + textWidth(line), large->width - 4) << line;
+}
+
+// The effects row of the timeline (top 330, height 50; 100 ms a pixel, time 0 at x 320):
+// each entry's box, "effect: NAME" and "[start, end]" inside it, its end time centred
+// under its right edge; an entry wholly left of the screen draws nothing, one that ends
+// on its left edge is drawn.
+TEST_F(GUIDrawGL, TimelineEffectsRowShowsEntriesWithTheirLabels) {
+    DemoSystem& system = DemoSystem::instance();
+    system.setSettingsSource(nullptr);
+    system.setJumpTime(20000); // its blue line at x 520, clear of what is read
+    const std::string script = writeFile(scratchDir("gui_timeline") + "/script.txt", "");
+    Demo demo(ProdTimelineDemo, script);
+    demo.addTimelineEntry("glow", 2000, 5000, 1); // x 340-370
+    GUIManager& manager = GUIManager::instance();
+    manager.timelineWindow()->setDemo(&demo);
+    mouseAt(630, 10);
+    manager.draw();
+    const Rgb background = over(Color4(1, 1, 1, 0.9f), clearBlue);
+    // The box: left edge from the row's top to its bottom, the right edge below the labels,
+    // nothing left of it.
+    EXPECT_TRUE(isDark(columnNear(340, 335, isDark))) << text(at(340, 335));
+    EXPECT_TRUE(isDark(columnNear(340, 376, isDark))) << text(at(340, 376));
+    EXPECT_TRUE(isDark(columnNear(370, 376, isDark))) << text(at(370, 376));
+    EXPECT_TRUE(isDark(at(355, 330)) || isDark(at(355, 331))) << "top edge";
+    EXPECT_TRUE(near(at(335, 360), background)) << text(at(335, 360));
+    const int lh = lineHeight();
+    // "effect: glow" from (355, 340), the span a line lower from (355, 342 + lineHeight).
+    const auto name = darkSpan(345, 341, 460, 340 + lh - 2);
+    EXPECT_NEAR(name.first, 355, 1);
+    EXPECT_NEAR(name.second, 355 + textWidth("effect: glow"), 3);
+    const auto span = darkSpan(345, 343 + lh, 460, 342 + 2 * lh - 2);
+    EXPECT_NEAR(span.first, 355, 1);
+    EXPECT_NEAR(span.second, 355 + textWidth("[2000, 5000]"), 3);
+    // The end time "5000" from y 390, centred on x 370.
+    const auto end = darkSpan(330, 391, 420, 390 + lh - 2);
+    const float half = textWidth("5000") / 2.0f;
+    EXPECT_NEAR(end.first, 370 - half, 2);
+    EXPECT_NEAR(end.second, 370 + half, 3);
+
+    // Culling at the left edge: its end label, centred on its right end, would show.
+    const struct {
+        int32_t end;
+        bool drawn;
+    } cases[] = {{-32100, false}, {-32000, true}}; // right end at x -1 and 0
+    for (const auto& c : cases) {
+        Demo edge(ProdTimelineDemo, script);
+        edge.addTimelineEntry("gone", -40000, c.end, 1);
+        manager.timelineWindow()->setDemo(&edge);
+        clear();
+        manager.draw();
+        EXPECT_EQ(darkPixels(2, 391, 40, 390 + lh - 2) > 0, c.drawn) << c.end; // x 0 is the window's edge
+    }
+    manager.timelineWindow()->setDemo(nullptr);
 }

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <thread>
+#include <vector>
 
 using namespace democore;
 
@@ -154,6 +155,53 @@ TEST_F(DialogGL, SplinePreviewBoxInDeveloperModeWithAltP) {
     }));
     EXPECT_EQ(box, nullptr);
     EXPECT_FALSE(settings.splinePreview);
+}
+
+// Every check box, with its label at the dialog's font, lies inside the group frame it
+// stands in: the box's place plus the width it takes (its label's, or more) ends before
+// the frame's right edge, its bottom before the frame's bottom.
+TEST_F(DialogGL, CheckBoxesWithTheirLabelsFitTheirFrame) {
+    struct Reach {
+        int id;
+        int x, y, width, height;
+        int frameRight, frameBottom;
+    };
+    std::vector<Reach> reaches;
+    StartupSettings settings = desktopSettings();
+    EXPECT_TRUE(run(settings, true, [&](GtkWidget* dialog) {
+        for (int id : {Source::idFullscreen, Source::idSound, Source::idAlwaysOnTop, Source::idSplinePreview}) {
+            GtkWidget* box = Source::findControl(dialog, id);
+            ASSERT_NE(box, nullptr) << id;
+            GtkWidget* fixed = gtk_widget_get_parent(box);
+            Reach r{id, 0, 0, 0, 0, -1, -1};
+            gtk_container_child_get(GTK_CONTAINER(fixed), box, "x", &r.x, "y", &r.y, nullptr);
+            GtkRequisition taken;
+            gtk_widget_get_preferred_size(box, &taken, nullptr); // what the fixed layout gives it
+            r.width = taken.width;
+            r.height = taken.height;
+            GList* children = gtk_container_get_children(GTK_CONTAINER(fixed));
+            for (GList* c = children; c != nullptr; c = c->next) {
+                GtkWidget* frame = static_cast<GtkWidget*>(c->data);
+                if (!GTK_IS_FRAME(frame)) continue;
+                int fx = 0, fy = 0, fw = 0, fh = 0;
+                gtk_container_child_get(GTK_CONTAINER(fixed), frame, "x", &fx, "y", &fy, nullptr);
+                gtk_widget_get_size_request(frame, &fw, &fh);
+                if (fx <= r.x && r.x < fx + fw && fy <= r.y && r.y < fy + fh) {
+                    r.frameRight = fx + fw;
+                    r.frameBottom = fy + fh;
+                }
+            }
+            g_list_free(children);
+            reaches.push_back(r);
+        }
+        click(dialog, Source::idOk);
+    }));
+    ASSERT_EQ(reaches.size(), 4u);
+    for (const Reach& r : reaches) {
+        ASSERT_GE(r.frameRight, 0) << r.id << " stands in no frame";
+        EXPECT_LT(r.x + r.width, r.frameRight) << r.id << " reaches " << r.x + r.width;
+        EXPECT_LT(r.y + r.height, r.frameBottom) << r.id << " reaches down to " << r.y + r.height;
+    }
 }
 
 TEST_F(DialogGL, CancelAndCloseAreNotConfirmed) {

@@ -89,3 +89,28 @@ TEST_F(DemoFixture, FrameWhoseKeyboardTheOverlayHoldsRunsNoKeys) {
     EXPECT_EQ(context.keyRuns, 1);
     setDeveloperOverlay(nullptr);
 }
+
+// A reload whose script turns developer mode off hides a shown overlay: Tab, read only in
+// developer mode, could never hide it again.
+TEST_F(DemoFixture, ReloadTurningDeveloperModeOffHidesTheOverlay) {
+    makeDemo("democonfig\n{\ndevelopermode = true\n}\n");
+    startAt(1000);
+    RecordingOverlay overlay;
+    setDeveloperOverlay(&overlay);
+    DemoSystem& system = DemoSystem::instance();
+    system.toggleGUI();
+    FrameResult result;
+    runFrame(*demo, result);
+    EXPECT_EQ(overlay.calls, (std::vector<std::string>{"input", "snapshot", "draw"}));
+
+    testsupport::writeFile(demo->scriptPath(), "democonfig\n{\ndevelopermode = false\n}\n");
+    system.window().setAsyncKeyState(vk::F1, true);
+    runFrame(*demo, result); // F1 reloads
+    system.window().setAsyncKeyState(vk::F1, false);
+    EXPECT_FALSE(system.isDeveloperMode());
+    EXPECT_FALSE(system.isGUIVisible());
+    overlay.calls.clear();
+    runFrame(*demo, result);
+    EXPECT_EQ(overlay.calls, std::vector<std::string>{"snapshot"});
+    setDeveloperOverlay(nullptr);
+}

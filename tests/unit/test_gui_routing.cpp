@@ -472,6 +472,158 @@ TEST_F(GUIRouting, TypingJsAndEnterIntoAFieldReloadsNothingMutesNothingMarksNoth
     EXPECT_GE(system.currentTime(), 42000);
 }
 
+namespace {
+
+// A probe window whose button "b1" opens the text-input dialog.
+class DialogOpener : public ProbeWindow {
+  public:
+    using ProbeWindow::ProbeWindow;
+    void onButton(const std::string& name) override {
+        ProbeWindow::onButton(name);
+        if (name == "b1") manager->openDialog(this, DialogTextInput, "dialog_opened");
+    }
+};
+
+} // namespace
+
+// Through the real frame loop, one message per frame: the release over a button that
+// opens a dialog, then S in the very next message. The frame that routes the release
+// opens the dialog; S came with it, so it neither mutes the music (or switches the sound)
+// nor is typed into the dialog's field in the frame after.
+TEST_F(GUIRouting, KeyInTheFrameAButtonOpensADialogIsHeldAndNeverTyped) {
+    makeDemo();
+    addScene("a");
+    demo->setEndTime(100000);
+    demo->addTimelineEntry("a", 0, 100000, 0);
+    startAt(5000);
+    initGUI(demo.get());
+    setGUIFont(nullptr);
+    rebuild();
+    auto* opener = static_cast<DialogOpener*>(
+        manager->addWindow(std::make_unique<DialogOpener>(&hooks), 620, 120, 180, 100, {1}));
+    DemoSystem& system = DemoSystem::instance();
+    system.toggleGUI();
+    GLWindow& w = system.window();
+    auto message = [&](WindowEvent::Type type, int x = 0, int y = 0) {
+        WindowEvent e;
+        e.type = type;
+        e.x = x;
+        e.y = y;
+        w.windowProc(e);
+    };
+    FrameResult result;
+    // Over "b1" (630-680 from y 130; without the GUI font a row is 4 pixels high).
+    message(WindowEvent::Type::MouseMove, 650, 131);
+    runFrame(*demo, result);
+    message(WindowEvent::Type::LButtonDown, 650, 131);
+    runFrame(*demo, result);
+    message(WindowEvent::Type::LButtonUp, 650, 131);
+    runFrame(*demo, result);
+    ASSERT_EQ(manager->activeDialog(), nullptr);
+    log.clear();
+    press('S');
+    w.setAsyncKeyState('S', true);
+    runFrame(*demo, result);
+    ASSERT_EQ(manager->activeDialog(), manager->textInputDialog());
+    for (int frame = 0; frame < 3; ++frame)
+        runFrame(*demo, result);
+    release('S');
+    w.setAsyncKeyState('S', false);
+    for (int frame = 0; frame < 3; ++frame)
+        runFrame(*demo, result);
+    EXPECT_TRUE(system.isUnmuted());
+    EXPECT_TRUE(system.isSoundOn());
+    EXPECT_EQ(manager->textInputDialog()->text, "replace this text");
+    EXPECT_EQ(log.count("textfield keypress = 83"), 0);
+    EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "button:b1"), 1);
+    // A key typed once the dialog is open goes in as usual.
+    press('K');
+    runFrame(*demo, result);
+    release('K');
+    runFrame(*demo, result);
+    EXPECT_EQ(manager->textInputDialog()->text, "replace this texkt");
+    EXPECT_EQ(opener->dialogTag, "");
+}
+
+// Ctrl+3 away from a field still editing and Ctrl+1 back: the digits switch the views
+// and are typed nowhere, also in the frame after the switch that routes them.
+TEST_F(GUIRouting, DigitOfACtrlViewSwitchIsNeverTyped) {
+    makeDemo();
+    addScene("a");
+    demo->setEndTime(100000);
+    demo->addTimelineEntry("a", 0, 100000, 0);
+    startAt(5000);
+    initGUI(demo.get());
+    setGUIFont(nullptr);
+    rebuild();
+    DemoSystem& system = DemoSystem::instance();
+    system.toggleGUI();
+    window->field()->setText("");
+    window->field()->activate();
+    window->setFocused(window->field());
+    WindowEvent move;
+    move.type = WindowEvent::Type::MouseMove;
+    move.x = 590;
+    move.y = 130;
+    system.window().windowProc(move);
+    log.clear();
+    FrameResult result;
+    runFrame(*demo, result);
+    for (int digit : {'3', '1'}) {
+        press(vk::Control);
+        runFrame(*demo, result);
+        press(digit);
+        for (int frame = 0; frame < 3; ++frame)
+            runFrame(*demo, result);
+        EXPECT_EQ(manager->currentView(), digit - '0');
+        release(digit);
+        runFrame(*demo, result);
+        release(vk::Control);
+        runFrame(*demo, result);
+    }
+    EXPECT_EQ(window->field()->getText(), "");
+    EXPECT_EQ(log.count("textfield keypress = 49"), 0);
+    EXPECT_EQ(log.count("textfield keypress = 51"), 0);
+    // Without Ctrl the digit is typed as before.
+    press('1');
+    runFrame(*demo, result);
+    release('1');
+    runFrame(*demo, result);
+    EXPECT_EQ(window->field()->getText(), "1");
+}
+
+// The GUI is built the first time it is shown: frames with it hidden (in developer mode or
+// not) build no window, so they write no "created slider" line.
+TEST_F(GUIRouting, GUIIsBuiltWhenFirstShownNotByHiddenFrames) {
+    makeDemo();
+    addScene("a");
+    demo->setEndTime(100000);
+    demo->addTimelineEntry("a", 0, 100000, 0);
+    startAt(5000);
+    initGUI(demo.get());
+    setGUIFont(nullptr);
+    GUIManager::resetForTests();
+    auto sliderLines = [&] {
+        return std::count_if(log.lines.begin(), log.lines.end(),
+                             [](const std::string& l) { return l.rfind("created slider at ", 0) == 0; });
+    };
+    log.clear();
+    DemoSystem& system = DemoSystem::instance();
+    FrameResult result;
+    for (bool developer : {false, true}) {
+        system.setDeveloperMode(developer);
+        for (int frame = 0; frame < 3; ++frame)
+            runFrame(*demo, result);
+        EXPECT_EQ(sliderLines(), 0) << "developer mode " << developer;
+    }
+    system.toggleGUI();
+    runFrame(*demo, result);
+    EXPECT_GT(sliderLines(), 0);
+    const auto built = sliderLines();
+    runFrame(*demo, result);
+    EXPECT_EQ(sliderLines(), built); // once
+}
+
 // The snapshot: button edges against the previous snapshot, the wheel in notches, the
 // frame's key from the scan list only (with Escape and the '.' and '-' keys, never '/' or '\\'), Shift with it, the screen height from the window.
 TEST_F(GUIRouting, SnapshotTakesEdgesWheelAndTheScannedKey) {
