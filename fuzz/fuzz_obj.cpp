@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     buildMesh(mesh);
 
     // Three vertices per triangle, each index inside the vertex list, every position
-    // finite and inside the unit sphere once centred (at most 2 from the origin).
+    // finite and inside the unit sphere once centred (at most 2 from the origin), every
+    // normal finite (made ones of unit length or none).
     if (mesh.vertices.size() != mesh.triangles.size() * 3) std::abort();
     for (const Triangle& triangle : mesh.triangles)
         for (int32_t index : triangle.index)
@@ -45,6 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const Vector3& p = vertex.position;
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) std::abort();
         if (p.length() > 2.0001f) std::abort();
+        const Vector3& n = vertex.normal;
+        if (!std::isfinite(n.x) || !std::isfinite(n.y) || !std::isfinite(n.z)) std::abort();
     }
     return 0;
 }

@@ -197,10 +197,12 @@ bool SplineManager::saveSpline(const Spline& spline) {
         }
     }
 
-    // The old file is replaced only once the new one is completely on disk.
+    // The old file is replaced only once the new one is completely on disk: written and
+    // synced before the rename (else a power cut can leave the new name on an empty
+    // file), and the directory synced after it so the rename itself is kept.
     const std::string target = resolvePath(file);
     const std::string temporary = target + ".tmp";
-    if (!writeLines(temporary, formatSpline(spline))) {
+    if (!writeLines(temporary, formatSpline(spline)) || !syncToDisk(temporary)) {
         logMessage("cannot save spline file " + file + ": writing " + temporary + " failed");
         if (!fs::is_directory(temporary, error)) fs::remove(temporary, error);
         return false;
@@ -211,6 +213,10 @@ bool SplineManager::saveSpline(const Spline& spline) {
         fs::remove(temporary, error);
         return false;
     }
+    // The file is in place whatever happens here; some file systems cannot sync a
+    // directory, and the program-crash guarantee holds without it.
+    const fs::path folder = fs::path(target).parent_path();
+    syncToDisk(folder.empty() ? std::string(".") : folder.string());
     return true;
 }
 

@@ -131,7 +131,12 @@ bool Jukebox::loadSong(const std::string& path) {
     fileBuffer_.resize(static_cast<size_t>(size));
     in.read(fileBuffer_.data(), size);
     fileBuffer_.resize(static_cast<size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    if (!system_ || fileBuffer_.empty()) return false;
+    if (!system_) return false;
+    // A file that is there but holds no sound plays nothing; the user learns which.
+    if (fileBuffer_.empty()) {
+        logMessage("Cannot decode sound stream " + path + ": the file is empty");
+        return false;
+    }
 
     AudioCreateSoundExInfo info;
     info.cbsize = 76;

@@ -32,7 +32,8 @@ class Jukebox {
     // audio system nothing plays.
     void requestSong(int index);
     // Reads data/audio/<name> (any case) whole and makes the sound from it. Logs "Cannot
-    // load sound stream <path>" when the file cannot be read.
+    // load sound stream <path>" when the file cannot be read, "Cannot decode sound stream
+    // <path>: the file is empty" when it holds nothing.
     bool loadSong(const std::string& path);
 
     // Audio on: songs play at full volume; off (the dialog's Sound box unchecked): they

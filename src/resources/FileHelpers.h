@@ -29,6 +29,10 @@ void splitWords(const std::string& text, std::vector<std::string>& out);
 // cannot be opened or a write, the final flush or the close fails.
 bool writeLines(const std::string& path, const std::vector<std::string>& lines);
 
+// Asks the system to put a file's or a directory's contents on the disk itself (fsync),
+// so they outlive a power cut. False when it cannot be opened or the sync fails.
+bool syncToDisk(const std::string& path);
+
 // The path to open for a name: the path itself when it exists, else the entry of its
 // directory whose name matches case-insensitively, else the path unchanged.
 std::string resolvePath(const std::string& path);

@@ -3,6 +3,7 @@
 #include "core/Log.h"
 #include "resources/FileHelpers.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -96,9 +97,16 @@ bool readFace(const std::vector<std::string>& words, const Mesh& mesh, Face& fac
 
 void parseOBJ(const std::vector<std::string>& lines, Mesh& mesh) {
     std::vector<std::string> words;
+    bool first = true;
     for (const std::string& line : lines) {
         words.clear();
-        splitWords(line, words);
+        // Editors on Windows may start the file with a UTF-8 byte-order mark: glued to the
+        // first word it would hide a "v" line and shift every face's corners.
+        if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            splitWords(line.substr(3), words);
+        else
+            splitWords(line, words);
+        first = false;
         if (words.empty()) continue;
         const std::string& kind = words[0];
         if (kind == "v") {
@@ -117,42 +125,113 @@ void parseOBJ(const std::vector<std::string>& lines, Mesh& mesh) {
     }
 }
 
+namespace {
+
+// Twice the polygon's area along its normal (Newell's method), in double: the products of
+// large finite coordinates overflow a float. For a triangle it is the cross product.
+struct Direction {
+    double x = 0.0, y = 0.0, z = 0.0;
+    Direction& operator+=(const Direction& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    // Unit length as a Vector3; false when there is no direction to take.
+    bool unit(Vector3& out) const {
+        const double length = std::sqrt(x * x + y * y + z * z);
+        if (!(length > 0.0) || !std::isfinite(length)) return false;
+        out = Vector3(float(x / length), float(y / length), float(z / length));
+        return true;
+    }
+};
+
+Direction polygonNormal(const Mesh& mesh, const Face& face, size_t corners) {
+    Direction n;
+    for (size_t i = 0; i < corners; ++i) {
+        const Vector3& a = mesh.positions[static_cast<size_t>(face.positions[i] - 1)];
+        const Vector3& b = mesh.positions[static_cast<size_t>(face.positions[(i + 1) % corners] - 1)];
+        n.x += (double(a.y) - b.y) * (double(a.z) + b.z);
+        n.y += (double(a.z) - b.z) * (double(a.x) + b.x);
+        n.z += (double(a.x) - b.x) * (double(a.y) + b.y);
+    }
+    return n;
+}
+
+} // namespace
+
 void buildMesh(Mesh& mesh) {
     mesh.vertices.clear();
     mesh.triangles.clear();
+    // Corners the file gives no normal for get one made from the faces around their
+    // position: the sum of those faces' normals, each as long as twice its area, so that
+    // corners the file shares are shaded smoothly. Per built vertex: the position index
+    // (0 when the file gave the normal) and the face it came from.
+    std::vector<Direction> positionNormals;
+    std::vector<Direction> faceNormals;
+    std::vector<int32_t> vertexPosition;
+    std::vector<size_t> vertexFace;
     for (const Face& face : mesh.faces) {
         // parseOBJ only keeps faces of three or more corners in range; a face filled in
         // by other code is checked again here rather than trusted.
-        if (face.positions.size() < 3 || face.textureCoordinates.size() < 3 || face.normals.size() < 3)
-            continue;
-        Triangle triangle;
+        const size_t corners =
+            std::min({face.positions.size(), face.textureCoordinates.size(), face.normals.size()});
+        if (corners < 3) continue;
         bool valid = true;
-        Vertex corners[3];
-        for (int c = 0; c < 3 && valid; ++c) {
+        bool computeNormals = false;
+        for (size_t c = 0; c < corners && valid; ++c) {
             const int32_t p = face.positions[c];
             const int32_t t = face.textureCoordinates[c];
             const int32_t n = face.normals[c];
-            if (p < 1 || static_cast<size_t>(p) > mesh.positions.size() || t < 0 ||
-                static_cast<size_t>(t) > mesh.textureCoordinates.size() || n < 0 ||
-                static_cast<size_t>(n) > mesh.normals.size()) {
-                valid = false;
-                break;
-            }
-            Vertex& vertex = corners[c];
-            vertex.position = mesh.positions[p - 1];
-            if (n > 0) vertex.normal = mesh.normals[n - 1];
-            if (t > 0) {
-                vertex.u = mesh.textureCoordinates[t - 1].u;
-                vertex.v = mesh.textureCoordinates[t - 1].v;
-            }
+            valid = p >= 1 && static_cast<size_t>(p) <= mesh.positions.size() && t >= 0 &&
+                    static_cast<size_t>(t) <= mesh.textureCoordinates.size() && n >= 0 &&
+                    static_cast<size_t>(n) <= mesh.normals.size();
+            if (n == 0) computeNormals = true;
         }
         if (!valid) continue;
-        for (int c = 0; c < 3; ++c) {
-            if (face.textureCoordinates[c] > 0) mesh.hasTextureCoordinates = true;
-            triangle.index[c] = static_cast<int32_t>(mesh.vertices.size());
-            mesh.vertices.push_back(corners[c]);
+        const size_t faceIndex = faceNormals.size();
+        faceNormals.push_back(computeNormals ? polygonNormal(mesh, face, corners) : Direction{});
+        if (computeNormals && positionNormals.empty()) positionNormals.resize(mesh.positions.size());
+
+        auto corner = [&](size_t c) {
+            const int32_t p = face.positions[c];
+            const int32_t t = face.textureCoordinates[c];
+            const int32_t n = face.normals[c];
+            Vertex vertex;
+            vertex.position = mesh.positions[static_cast<size_t>(p - 1)];
+            if (n > 0) vertex.normal = mesh.normals[static_cast<size_t>(n - 1)];
+            if (t > 0) {
+                vertex.u = mesh.textureCoordinates[static_cast<size_t>(t - 1)].u;
+                vertex.v = mesh.textureCoordinates[static_cast<size_t>(t - 1)].v;
+                mesh.hasTextureCoordinates = true;
+            }
+            vertexPosition.push_back(n > 0 ? 0 : p);
+            vertexFace.push_back(faceIndex);
+            const int32_t index = static_cast<int32_t>(mesh.vertices.size());
+            mesh.vertices.push_back(vertex);
+            return index;
+        };
+        // A face of more corners is a fan around its first corner (convex polygons, as
+        // modelling tools write them, come out whole).
+        for (size_t c = 1; c + 1 < corners; ++c) {
+            Triangle triangle;
+            triangle.index[0] = corner(0);
+            triangle.index[1] = corner(c);
+            triangle.index[2] = corner(c + 1);
+            mesh.triangles.push_back(triangle);
         }
-        mesh.triangles.push_back(triangle);
+        if (computeNormals)
+            for (size_t c = 0; c < corners; ++c)
+                if (face.normals[c] == 0)
+                    positionNormals[static_cast<size_t>(face.positions[c] - 1)] += faceNormals[faceIndex];
+    }
+    for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+        const int32_t p = vertexPosition[i];
+        if (p == 0) continue;
+        // Faces around a corner can cancel out (the two sides of a sheet): then the
+        // vertex takes its own face's normal, or none for a face without area.
+        Vector3& normal = mesh.vertices[i].normal;
+        if (!positionNormals[static_cast<size_t>(p - 1)].unit(normal)) faceNormals[vertexFace[i]].unit(normal);
     }
     logMessage("  mesh contains " + std::to_string(mesh.vertices.size()) + " vertices and " +
                std::to_string(mesh.triangles.size()) + " triangles");

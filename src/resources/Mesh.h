@@ -18,7 +18,7 @@ namespace democore {
 struct Vertex {
     Vector3 colour{1.0f, 1.0f, 1.0f}; // kept for effects, not sent to GL
     Vector3 position;
-    Vector3 normal; // (0, 0, 0) when the file gives none
+    Vector3 normal; // the file's, or made from the faces around it when the file gives none
     float u = 0.0f; // texture coordinate, (0, 0) when none
     float v = 0.0f;
 };
@@ -92,7 +92,7 @@ class Mesh {
 };
 
 // Reads OBJ lines into the mesh's position, texture-coordinate, normal and face lists.
-// Numbers read like a formatted stream read (leading '+' allowed, trailing text
+// A UTF-8 byte-order mark at the start of the first line is skipped. Numbers read like a formatted stream read (leading '+' allowed, trailing text
 // ignored); a field that cannot be read, or is not finite, is 0. Rules for bad input:
 // - v/vn with five words divide by w, unless w is 0 or the quotient is not finite
 //   (then the point is kept undivided);
@@ -103,9 +103,13 @@ class Mesh {
 //   no such normal exists.
 void parseOBJ(const std::vector<std::string>& lines, Mesh& mesh);
 
-// Turns the faces into vertices and triangles (first three corners of each face), logs
-// "  mesh contains N vertices and M triangles", scales the positions to unit radius
-// (skipped when every vertex is at the origin) and centres them on their average.
+// Turns the faces into vertices and triangles (a face of n corners is a fan of n - 2
+// triangles around its first corner), logs "  mesh contains N vertices and M triangles",
+// scales the positions to unit radius (skipped when every vertex is at the origin) and
+// centres them on their average. A corner without a normal in the file gets the unit
+// sum of the normals of the faces around its position, each weighted by its area (its
+// own face's normal where they cancel out; (0, 0, 0) for a face without area); normals
+// from the file are kept as read.
 void buildMesh(Mesh& mesh);
 
 } // namespace democore

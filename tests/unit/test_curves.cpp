@@ -36,9 +36,13 @@ TEST(BezierCurveTest, TwoAnchorsEvaluateTheClassicCubic) {
         const char* what;
     };
     // At t = 0.5: (P0 + 3 P1 + 3 P2 + P3) / 8 = (0 + 3 + 9 + 4, 6 + 6, 0) / 8.
+    // At t = 0.25: (27 P0 + 27 P1 + 9 P2 + P3) / 64 = (0 + 27 + 27 + 4, 54 + 18, 0) / 64; the
+    // controls swapped would give x = 1.46875 there, where the midpoint cannot tell.
     const Case cases[] = {
         {0.0f, {0, 0, 0}, "t = 0 is the first anchor"},
+        {0.25f, {0.90625f, 1.125f, 0}, "t = 0.25 leans on the first anchor's control"},
         {0.5f, {2, 1.5f, 0}, "t = 0.5 is the cubic's midpoint"},
+        {0.75f, {3.09375f, 1.125f, 0}, "t = 0.75 leans on the last anchor's control"},
         {1.0f, {4, 0, 0}, "t = 1 is the last anchor"},
         {1.5f, {0, 0, 0}, "t > 1 is outside the curve"},
         {-0.25f, {0, 0, 0}, "t < 0 is outside the curve"},

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace democore;
@@ -74,6 +75,30 @@ TEST(MeshParseTest, PointLines) {
     EXPECT_TRUE(texture.positions.empty());
 }
 
+// A byte-order mark before the first line is not part of its first word.
+TEST(MeshParseTest, ByteOrderMarkIsSkipped) {
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        std::vector<std::string> lines;
+        size_t positions;
+        Vector3 first;
+    };
+    const Case cases[] = {
+        {{bom + "v 1 2 3", "v 4 5 6", "v 7 8 9", "f 1 2 3"}, 3, {1, 2, 3}},
+        {{bom + "# exported", "v 1 2 3", "v 4 5 6", "v 7 8 9", "f 1 2 3"}, 3, {1, 2, 3}},
+        {{bom, "v 1 2 3", "v 4 5 6", "v 7 8 9", "f 1 2 3"}, 3, {1, 2, 3}},
+        // Only at the start of the file: elsewhere the marked word is unknown.
+        {{"v 1 2 3", bom + "v 4 5 6", "v 7 8 9", "v 1 1 1", "f 1 2 3"}, 3, {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        const Mesh mesh = parsed(c.lines);
+        ASSERT_EQ(mesh.positions.size(), c.positions) << c.lines[0];
+        expectVector(mesh.positions[0], c.first, c.lines[0]);
+        ASSERT_EQ(mesh.faces.size(), 1u) << c.lines[0];
+        EXPECT_EQ(mesh.faces[0].positions, (std::vector<int32_t>{1, 2, 3})) << c.lines[0];
+    }
+}
+
 TEST(MeshParseTest, FaceLines) {
     struct Case {
         std::string line;
@@ -125,28 +150,150 @@ TEST(MeshParseTest, FaceLines) {
     EXPECT_EQ(forward.skippedFaces, 1);
 }
 
-TEST(MeshBuildTest, QuadCubeCutToOneTrianglePerFace) {
+TEST(MeshBuildTest, QuadCubeIsTwoTrianglesPerFace) {
     LogCapture log;
     auto mesh = MeshManager::loadOBJ(kFixtures + "Teapot.OBJ");
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->name, kFixtures + "Teapot.OBJ");
-    EXPECT_EQ(mesh->triangles.size(), 6u);
-    EXPECT_EQ(mesh->vertices.size(), 18u);
+    EXPECT_EQ(mesh->triangles.size(), 12u);
+    EXPECT_EQ(mesh->vertices.size(), 36u);
     EXPECT_TRUE(mesh->hasTextureCoordinates);
     for (size_t k = 0; k < mesh->triangles.size(); ++k)
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(mesh->triangles[k].index[c], int32_t(3 * k + c));
-    // First face: corners 1, 4, 3 of the cube, normal (0, 0, -1), texture 1, 4, 3.
+    // First face: corners 1, 4, 3, 2 of the cube, normal (0, 0, -1), texture 1, 4, 3, 2;
+    // its triangles are 1, 4, 3 and 1, 3, 2.
     const Vertex& corner = mesh->vertices[1];
     expectVector(corner.normal, {0, 0, -1}, "normal as read, not normalised or generated");
     EXPECT_FLOAT_EQ(corner.u, 0.0f);
     EXPECT_FLOAT_EQ(corner.v, 1.0f);
     expectVector(corner.colour, {1, 1, 1}, "colour");
-    // Corners at distance sqrt(3) end on the unit sphere (then centred on their average).
+    expectVector(mesh->vertices[3].position, mesh->vertices[0].position, "second triangle starts at corner 1");
+    expectVector(mesh->vertices[4].position, mesh->vertices[2].position, "then corner 3");
+    EXPECT_FLOAT_EQ(mesh->vertices[5].u, 1.0f); // corner 2 has texture coordinate (1, 0)
+    EXPECT_FLOAT_EQ(mesh->vertices[5].v, 0.0f);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"Parsing mesh " + kFixtures + "Teapot.OBJ",
-                                                   "  mesh contains 18 vertices and 6 triangles"}));
+                                                   "  mesh contains 36 vertices and 12 triangles"}));
     // No GL here: no buffer.
     EXPECT_EQ(mesh->buffer, nullptr);
+}
+
+// A face of n corners is a fan of n - 2 triangles around its first corner.
+TEST(MeshBuildTest, FacesAreFansOverAllTheirCorners) {
+    struct Case {
+        std::string face;
+        std::vector<int> corners; // position numbers of the built vertices, in order
+    };
+    const Case cases[] = {
+        {"f 1 2 3", {1, 2, 3}},
+        {"f 1 2 3 4", {1, 2, 3, 1, 3, 4}},
+        {"f 2 3 4 5 6", {2, 3, 4, 2, 4, 5, 2, 5, 6}},
+        {"f 6/6/6 5/5/5 4/4/4 3/3/3 2/2/2 1/1/1", {6, 5, 4, 6, 4, 3, 6, 3, 2, 6, 2, 1}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> lines = sixOfEach();
+        lines.push_back(c.face);
+        Mesh mesh = parsed(lines);
+        buildMesh(mesh);
+        ASSERT_EQ(mesh.vertices.size(), c.corners.size()) << c.face;
+        EXPECT_EQ(mesh.triangles.size(), c.corners.size() / 3) << c.face;
+        // Position i is (i, 0, 0), scaled by 1 / the farthest used and centred on the
+        // average: the built x differ from each other as the numbers do.
+        const float scale = 1.0f / float(*std::max_element(c.corners.begin(), c.corners.end()));
+        const float origin = mesh.vertices[0].position.x - float(c.corners[0]) * scale;
+        for (size_t i = 0; i < c.corners.size(); ++i)
+            EXPECT_NEAR(mesh.vertices[i].position.x - origin, float(c.corners[i]) * scale, 1e-5f)
+                << c.face << " vertex " << i;
+        // Texture coordinates and normals follow their corners into every triangle.
+        if (c.face.find('/') != std::string::npos)
+            for (size_t i = 0; i < c.corners.size(); ++i) {
+                EXPECT_NEAR(mesh.vertices[i].u, 0.1f * float(c.corners[i]), 1e-5f) << c.face << " vertex " << i;
+                EXPECT_EQ(mesh.vertices[i].normal.y, float(c.corners[i])) << c.face << " vertex " << i;
+            }
+    }
+}
+
+// Corners without a normal in the file get one from the faces around their position.
+TEST(MeshBuildTest, NormalsAreMadeWhereTheFileHasNone) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::vector<Vector3> expected; // per built vertex
+    };
+    const float a = 1.0f / std::sqrt(17.0f); // (0, 1, 4) normalised
+    const float s = std::sqrt(0.5f);
+    const Case cases[] = {
+        {"one triangle, counter-clockwise", {"v 0 0 0", "v 1 0 0", "v 0 1 0", "f 1 2 3"}, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}},
+        {"clockwise faces away", {"v 0 0 0", "v 1 0 0", "v 0 1 0", "f 1 3 2"}, {{0, 0, -1}, {0, 0, -1}, {0, 0, -1}}},
+        // A large triangle facing +z and a small one facing +y share corner 1: weighted
+        // by area, (0, 0, 4) + (0, 1, 0).
+        {"weighted by area",
+         {"v 0 0 0", "v 2 0 0", "v 0 2 0", "v 0 0 1", "v 1 0 0", "f 1 2 3", "f 1 4 5"},
+         {{0, a, 4 * a}, {0, 0, 1}, {0, 0, 1}, {0, a, 4 * a}, {0, 1, 0}, {0, 1, 0}}},
+        // Two faces of a fold at a right angle: the shared edge is between them.
+        {"shared edge",
+         {"v 0 0 0", "v 1 0 0", "v 0 1 0", "v 0 0 1", "f 1 2 3", "f 1 4 2"},
+         {{0, s, s}, {0, s, s}, {0, 0, 1}, {0, s, s}, {0, 1, 0}, {0, s, s}}},
+        // Both sides of one sheet cancel out at every corner: each keeps its face's.
+        {"two sides of a sheet",
+         {"v 0 0 0", "v 1 0 0", "v 0 1 0", "f 1 2 3", "f 1 3 2"},
+         {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, -1}, {0, 0, -1}, {0, 0, -1}}},
+        {"a face without area has none", {"v 0 0 0", "v 1 0 0", "v 2 0 0", "f 1 2 3"}, {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}},
+        // The file's normals stay as read (not normalised); only the corner without one
+        // is made, from the whole face.
+        {"file normals are kept",
+         {"v 0 0 0", "v 1 0 0", "v 0 1 0", "vn 0 0 2", "vn 1 0 0", "f 1//1 2//2 3"},
+         {{0, 0, 2}, {1, 0, 0}, {0, 0, 1}}},
+        // Coordinates whose products overflow a float still give a direction.
+        {"huge coordinates", {"v 0 0 0", "v 3e38 0 0", "v 0 3e38 0", "f 1 2 3"}, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}}},
+    };
+    for (const Case& c : cases) {
+        Mesh mesh = parsed(c.lines);
+        buildMesh(mesh);
+        ASSERT_EQ(mesh.vertices.size(), c.expected.size()) << c.what;
+        for (size_t i = 0; i < c.expected.size(); ++i)
+            expectVector(mesh.vertices[i].normal, c.expected[i], std::string(c.what) + " vertex " + std::to_string(i));
+    }
+}
+
+// A cube written with quads and without normals, as modelling tools export one, comes
+// out whole and smoothly shaded: every corner's normal points away from the middle.
+TEST(MeshBuildTest, QuadCubeWithoutNormalsIsWholeAndShaded) {
+    LogCapture log;
+    const std::string path = std::string(TEST_SOURCE_DIR) + "/tests/fixtures/quadcube.obj";
+    auto mesh = MeshManager::loadOBJ(path);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Parsing mesh " + path,
+                                                   "  mesh contains 36 vertices and 12 triangles"}));
+    ASSERT_EQ(mesh->triangles.size(), 12u);
+    EXPECT_TRUE(mesh->normals.empty());
+    const float corner = 1.0f / std::sqrt(3.0f);
+    for (const Vertex& v : mesh->vertices) {
+        EXPECT_NEAR(v.normal.length(), 1.0f, 1e-5f);
+        expectVector(v.normal, v.position.normalised(), "corner normal along the diagonal");
+        EXPECT_NEAR(std::fabs(v.position.x), corner, 1e-5f); // on the unit sphere, centred
+    }
+    // Every side is covered: each of the six outward directions has two triangles whose
+    // corners all lie on that side, together covering its whole area (2 x 2 scaled).
+    for (int axis = 0; axis < 3; ++axis)
+        for (float sign : {-1.0f, 1.0f}) {
+            int triangles = 0;
+            float area = 0.0f;
+            for (const Triangle& t : mesh->triangles) {
+                const Vector3 p[3] = {mesh->vertices[t.index[0]].position, mesh->vertices[t.index[1]].position,
+                                      mesh->vertices[t.index[2]].position};
+                auto along = [axis](const Vector3& v) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; };
+                if (std::fabs(along(p[0]) - sign * corner) > 1e-5f || std::fabs(along(p[1]) - sign * corner) > 1e-5f ||
+                    std::fabs(along(p[2]) - sign * corner) > 1e-5f)
+                    continue;
+                ++triangles;
+                const Vector3 n = (p[1] - p[0]).cross(p[2] - p[0]);
+                EXPECT_GT(along(n) * sign, 0.0f) << "a triangle of side " << axis << " faces inwards";
+                area += n.length() / 2.0f;
+            }
+            EXPECT_EQ(triangles, 2) << "side " << axis << " " << sign;
+            EXPECT_NEAR(area, 4.0f * corner * corner, 1e-4f) << "side " << axis << " " << sign;
+        }
 }
 
 TEST(MeshBuildTest, ScaleThenCentre) {
@@ -169,10 +316,10 @@ TEST(MeshBuildTest, ScaleThenCentre) {
         {{"v 3e38 3e38 3e38", "v -3e38 -3e38 -3e38", "v 0 0 0", "f 1 2 3"},
          {{0.57735f, 0.57735f, 0.57735f}, {-0.57735f, -0.57735f, -0.57735f}, {0, 0, 0}},
          "huge radius"},
-        // Only the first three corners of a longer face.
+        // A quad is two triangles, and all six corners count for the average.
         {{"v 1 0 0", "v 0 1 0", "v -1 0 0", "v 0 -1 0", "f 1 2 3 4"},
-         {{1, -third, 0}, {0, 1 - third, 0}, {-1, -third, 0}},
-         "first triangle of a quad"},
+         {{1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}, {-1, 0, 0}, {0, -1, 0}},
+         "a quad"},
     };
     for (const Case& c : cases) {
         Mesh mesh = parsed(c.lines);
@@ -227,7 +374,7 @@ TEST(MeshManagerTest, LoadMeshesRegistersEveryKindOfFile) {
         "    Trying to create a VBO with no data for mesh " + kFixtures + "empty.obj!",
         "non-mesh or material file notes.txt found in graphics directory!",
         "Parsing mesh " + kFixtures + "teapot.obj",
-        "  mesh contains 18 vertices and 6 triangles",
+        "  mesh contains 36 vertices and 12 triangles",
     };
     EXPECT_EQ(log.lines, expected);
 
@@ -236,7 +383,7 @@ TEST(MeshManagerTest, LoadMeshesRegistersEveryKindOfFile) {
         names.push_back(entry.first);
     EXPECT_EQ(names, (std::vector<std::string>{"broken.obj", "empty.obj", "model.msh", "teapot.obj"}));
     ASSERT_NE(meshes.getMesh("teapot.obj"), nullptr);
-    EXPECT_EQ(meshes.getMesh("teapot.obj")->triangles.size(), 6u);
+    EXPECT_EQ(meshes.getMesh("teapot.obj")->triangles.size(), 12u);
     for (const Vertex& v : meshes.getMesh("broken.obj")->vertices) {
         EXPECT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y) &&
                     std::isfinite(v.position.z));

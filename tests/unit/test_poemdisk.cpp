@@ -594,6 +594,36 @@ TEST_F(JukeboxTest, SongFilesOpenByTheirRealName) {
     }
 }
 
+// A song file that is there but cannot play is named in the log: an empty one by the
+// music stream's line, a damaged one by the audio layer's error.
+TEST_F(JukeboxTest, EmptyOrDamagedSongFilesAreLogged) {
+    audioTestHooks().deviceFails = true;
+    ASSERT_TRUE(jukebox.initAudio());
+    struct Case {
+        std::string contents;
+        std::string line; // after "requesting song ..."
+    };
+    const Case cases[] = {
+        {"", "Cannot decode sound stream data/audio/{}: the file is empty"},
+        {"not a sound at all", "Jukebox init error: FMOD error! (" + std::to_string(AUDIO_ERR_FORMAT) +
+                                   ") : " + audioErrorString(AUDIO_ERR_FORMAT)},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::string file = "poemdisk-test-" + std::to_string(::getpid()) + "-bad" + std::to_string(n++) + ".ogg";
+        testsupport::writeFile("data/audio/" + file, c.contents);
+        files.push_back("data/audio/" + file);
+        add("Bad", file);
+        log.clear();
+        jukebox.requestSong(jukebox.songCount() - 1);
+        std::string line = c.line;
+        if (const size_t at = line.find("{}"); at != std::string::npos) line.replace(at, 2, file);
+        EXPECT_EQ(log.lines, (std::vector<std::string>{"requesting song Bad with filename " + file, line}))
+            << c.contents;
+        EXPECT_FALSE(jukebox.isPlaying());
+    }
+}
+
 // A failed start is reported and leaves no system: requests log but play nothing.
 TEST_F(JukeboxTest, FailedStartIsReportedAndRequestsPlayNothing) {
     audioTestHooks().initFailures = 2;

@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using namespace democore;
 using Lines = std::vector<std::string>;
@@ -46,7 +50,28 @@ std::vector<ControlPoint> pts(std::initializer_list<ControlPoint> list) {
 const int32_t kMin = std::numeric_limits<int32_t>::min();
 const int32_t kMax = std::numeric_limits<int32_t>::max();
 
+// What each fsync of the save test synced, and what the saved file held at that moment.
+struct SyncCall {
+    std::string path;
+    std::string saved;
+};
+std::vector<SyncCall>* syncCalls = nullptr;
+std::string syncWatched;
+
 } // namespace
+
+// Every fsync of this test program comes here (a definition in the program takes the
+// place of the C library's) and goes on to the system; while the save test listens it
+// notes the call.
+extern "C" int fsync(int fd) {
+    if (syncCalls != nullptr) {
+        char buffer[4096];
+        const std::string link = "/proc/self/fd/" + std::to_string(fd);
+        const ssize_t n = ::readlink(link.c_str(), buffer, sizeof buffer - 1);
+        syncCalls->push_back({std::string(buffer, n > 0 ? static_cast<size_t>(n) : 0), readAll(syncWatched)});
+    }
+    return static_cast<int>(::syscall(SYS_fsync, fd));
+}
 
 TEST(SplineTest, EvaluateEdgeCases) {
     struct Case {
@@ -76,6 +101,9 @@ TEST(SplineTest, EvaluateEdgeCases) {
         {"piecewise just after", makeSpline(SplineType::Piecewise, {{0, 1}, {100, 2}, {200, 3}}, 0, 10), 101, 3},
         {"piecewise after the end", makeSpline(SplineType::Piecewise, {{0, 1}, {100, 2}, {200, 3}}, 0, 10), 300, 3},
         {"cosine halfway", makeSpline(SplineType::Cosine, {{0, 0}, {100, 1}}), 50, 0.5f},
+        // (1 - cos(pi / 4)) / 2: off the straight line (linear would give 0.25).
+        {"cosine a quarter of the way", makeSpline(SplineType::Cosine, {{0, 0}, {100, 1}}), 25, 0.1464466f},
+        {"cosine three quarters", makeSpline(SplineType::Cosine, {{0, 0.2f}, {100, 0.6f}}), 75, 0.2f + 0.4f * 0.8535534f},
         {"cubic, three points", makeSpline(SplineType::Cubic, {{0, 0.1f}, {100, 0.5f}, {200, 0.9f}}), 150, 0.1f},
         {"hermite, three points", makeSpline(SplineType::Hermite, {{0, 0.1f}, {100, 0.5f}, {200, 0.9f}}), 50, 0.1f},
         {"cubic, first segment is flat", withType(SplineType::Cubic), 99, 0.1f},
@@ -110,6 +138,28 @@ TEST(SplineTest, CardinalUsesStiffnessAndZeroEndTangents) {
     // Last: T1 = 0.9 - 0.2, T2 = 0.
     EXPECT_NEAR(spline.evaluate(250), 0.75f + 0.5f * (0.125f * 0.7f), 1e-6f);
     EXPECT_FLOAT_EQ(spline.evaluate(100), 0.2f);
+}
+
+TEST(SplineTest, HermiteUsesTensionAndBias) {
+    Spline spline = makeSpline(SplineType::Hermite, {{0, 0.1f}, {100, 0.2f}, {200, 0.6f}, {300, 0.9f}});
+    spline.setTension(0.5f);
+    spline.setBias(0.25f);
+    // Middle segment, mu 0.25: h00 = 0.84375, h10 = 0.140625, h11 = -0.046875,
+    // h01 = 0.15625; f = 0.25, m0 = 0.1 * 1.25 * f + 0.4 * 0.75 * f = 0.10625,
+    // m1 = 0.4 * 1.25 * f + 0.3 * 0.75 * f = 0.18125.
+    EXPECT_NEAR(spline.evaluate(125), 0.2689453f, 1e-6f);
+    // Tension and bias swapped, or ignored, give other values.
+    Spline swapped = spline;
+    swapped.setTension(0.25f);
+    swapped.setBias(0.5f);
+    EXPECT_GT(std::fabs(swapped.evaluate(125) - 0.2689453f), 1e-3f);
+    Spline plain = spline;
+    plain.setTension(0.0f);
+    plain.setBias(0.0f);
+    EXPECT_NEAR(plain.evaluate(125), 0.28125f, 1e-6f);
+    // The ends of the middle segment are its points whatever the shape.
+    EXPECT_FLOAT_EQ(spline.evaluate(100), 0.2f);
+    EXPECT_NEAR(spline.evaluate(199), 0.6f, 0.01f);
 }
 
 TEST(SplineTest, SplitPairHoldsAJump) {
@@ -388,6 +438,31 @@ TEST_F(SplineFilesTest, SaveCreatesTheDirectoryAndReplacesTheFile) {
     const std::string text = readAll(root_ + "/data/splines/fresh.txt");
     EXPECT_NE(text.find("points = 3\n"), std::string::npos);
     EXPECT_EQ(text.back(), '\n');
+}
+
+// A save outlives a power cut: the new file is synced before it takes the old one's
+// name, and the directory after, so the rename is on disk too.
+TEST_F(SplineFilesTest, SaveSyncsTheFileBeforeTheRenameAndTheDirectoryAfter) {
+    const std::string dir = root_ + "/data/splines";
+    const std::string old = "name = synced\npoints = 0\n";
+    testsupport::writeFile(dir + "/synced.txt", old);
+    Spline spline = makeSpline(SplineType::Linear, {{0, 0}, {10, 1}});
+    spline.setName("synced");
+    std::vector<SyncCall> calls;
+    syncWatched = dir + "/synced.txt";
+    syncCalls = &calls;
+    const bool saved = SplineManager::instance().saveSpline(spline);
+    syncCalls = nullptr;
+    ASSERT_TRUE(saved);
+    const std::string written = readAll(dir + "/synced.txt");
+    EXPECT_NE(written, old);
+    const std::string real = std::filesystem::canonical(dir).string();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].path, real + "/synced.txt.tmp");
+    EXPECT_EQ(calls[0].saved, old); // not yet renamed
+    EXPECT_EQ(calls[1].path, real);
+    EXPECT_EQ(calls[1].saved, written); // renamed
+    EXPECT_TRUE(log_.lines.empty()) << log_.lines.front();
 }
 
 TEST_F(SplineFilesTest, FailedSaveKeepsTheOldFile) {
