@@ -3,6 +3,7 @@
 // measure), a probe window and widget that journal the hooks they get, and a snapshot
 // set by hand.
 
+#include "DemoFixture.h"
 #include "gui/GUIComponent.h"
 #include "gui/GUIDraw.h"
 #include "gui/GUIInput.h"
@@ -123,5 +124,28 @@ inline demogui::GUIInputState& mouseAt(int x, int y) {
     in.mouseY = in.prevMouseY = static_cast<float>(y);
     return in;
 }
+
+// A windowless demo with the GUI font set; freshGUI() starts every GUI test from no
+// manager (the next GUIManager::instance() makes a new one) and an empty snapshot of a
+// 1024 × 768 screen.
+class GUIFixture : public DemoFixture {
+  protected:
+    void SetUp() override {
+        DemoFixture::SetUp();
+        demogui::setGUIFont(&guiTestFont());
+    }
+    void TearDown() override {
+        demogui::GUIManager::resetForTests();
+        demogui::setGUIFont(nullptr);
+        DemoFixture::TearDown();
+    }
+    static void freshGUI() {
+        demogui::GUIManager::resetForTests();
+        demogui::GUIInputState& in = demogui::GUIInput::state();
+        in = demogui::GUIInputState{};
+        in.screenWidth = 1024;
+        in.screenHeight = 768;
+    }
+};
 
 } // namespace testsupport

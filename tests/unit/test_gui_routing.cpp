@@ -18,34 +18,17 @@ using namespace testsupport;
 
 namespace {
 
-WindowEvent keyEvent(WindowEvent::Type type, int key) {
-    WindowEvent e;
-    e.type = type;
-    e.key = key;
-    return e;
-}
-
-class GUIRouting : public DemoFixture {
+class GUIRouting : public GUIFixture {
   protected:
     void SetUp() override {
-        DemoFixture::SetUp();
-        setGUIFont(&guiTestFont());
+        GUIFixture::SetUp();
         rebuild();
-    }
-    void TearDown() override {
-        GUIManager::resetForTests();
-        setGUIFont(nullptr);
-        DemoFixture::TearDown();
     }
     // A fresh manager on a 1024 × 768 screen with the probe window in view 1 at
     // (400, 100, 200, 100): clear of the info windows and the timeline.
     void rebuild() {
-        GUIManager::resetForTests();
+        freshGUI();
         hooks.clear();
-        GUIInputState& in = GUIInput::state();
-        in = GUIInputState{};
-        in.screenWidth = 1024;
-        in.screenHeight = 768;
         manager = &GUIManager::instance();
         window = static_cast<ProbeWindow*>(
             manager->addWindow(std::make_unique<ProbeWindow>(&hooks), 400, 100, 200, 100, {1}));
@@ -53,12 +36,6 @@ class GUIRouting : public DemoFixture {
     std::string focusName() const {
         const GUIWidget* f = window->focusedWidget();
         return f ? f->name : "";
-    }
-    void press(int key) {
-        DemoSystem::instance().window().windowProc(keyEvent(WindowEvent::Type::KeyDown, key));
-    }
-    void release(int key) {
-        DemoSystem::instance().window().windowProc(keyEvent(WindowEvent::Type::KeyUp, key));
     }
 
     Journal hooks;

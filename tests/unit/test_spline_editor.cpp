@@ -29,18 +29,10 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-WindowEvent keyEvent(WindowEvent::Type type, int key) {
-    WindowEvent e;
-    e.type = type;
-    e.key = key;
-    return e;
-}
-
-class SplineEditor : public DemoFixture {
+class SplineEditor : public GUIFixture {
   protected:
     void SetUp() override {
-        DemoFixture::SetUp();
-        setGUIFont(&guiTestFont());
+        GUIFixture::SetUp();
         splineDir = scratchDir("splines");
         std::filesystem::remove_all(splineDir);
         SplineManager::instance().setDirectory(splineDir + "/data/splines/");
@@ -49,12 +41,11 @@ class SplineEditor : public DemoFixture {
     void TearDown() override {
         GUIManager::resetForTests();
         SplineManager::instance().setDirectory("data/splines/");
-        setGUIFont(nullptr);
-        DemoFixture::TearDown();
+        GUIFixture::TearDown();
     }
     // `fresh`: the editor takes over an empty "testispline" (not the previous editor's).
     void rebuild(bool fresh = true) {
-        GUIManager::resetForTests();
+        freshGUI();
         if (fresh) {
             static Spline blank;
             blank = Spline();
@@ -62,10 +53,6 @@ class SplineEditor : public DemoFixture {
             blank.setStiffness(0.5f); // the sliders as the editor makes them
             SplineManager::instance().addSpline(&blank);
         }
-        GUIInputState& in = GUIInput::state();
-        in = GUIInputState{};
-        in.screenWidth = 1024;
-        in.screenHeight = 768;
         manager = &GUIManager::instance();
         manager->setCurrentView(2);
         ASSERT_EQ(manager->viewWindows(2).size(), 1u);
@@ -121,8 +108,6 @@ class SplineEditor : public DemoFixture {
     }
     bool enabled(const std::string& name) const { return editor->findWidget(name)->enabled(); }
     std::string fileOf(const std::string& name) const { return splineDir + "/data/splines/" + name + ".txt"; }
-    void press(int key) { DemoSystem::instance().window().windowProc(keyEvent(WindowEvent::Type::KeyDown, key)); }
-    void release(int key) { DemoSystem::instance().window().windowProc(keyEvent(WindowEvent::Type::KeyUp, key)); }
 
     std::string splineDir;
     GUIManager* manager = nullptr;
