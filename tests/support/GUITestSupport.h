@@ -146,6 +146,17 @@ class GUIFixture : public DemoFixture {
         in.screenWidth = 1024;
         in.screenHeight = 768;
     }
+    // A running demo (one scene "a" for 100 s, at 5 s) whose frames draw the GUI. The GUI
+    // font goes: there is no GL here to draw text with.
+    void startDemoWithGUI() {
+        makeDemo();
+        addScene("a");
+        demo->setEndTime(100000);
+        demo->addTimelineEntry("a", 0, 100000, 0);
+        startAt(5000);
+        demogui::initGUI(demo.get());
+        demogui::setGUIFont(nullptr);
+    }
 };
 
 } // namespace testsupport

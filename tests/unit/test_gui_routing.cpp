@@ -315,13 +315,7 @@ TEST_F(GUIRouting, KeyTakenByAFieldHoldsTheKeyboardUntilReleased) {
 // Through the real frame loop: keys typed into a focused field never act as developer or
 // production keys. J would reload and jump, S mute, Enter write a timing mark.
 TEST_F(GUIRouting, TypingJsAndEnterIntoAFieldReloadsNothingMutesNothingMarksNothing) {
-    makeDemo();
-    addScene("a");
-    demo->setEndTime(100000);
-    demo->addTimelineEntry("a", 0, 100000, 0);
-    startAt(5000);
-    initGUI(demo.get());
-    setGUIFont(nullptr); // the frames draw the GUI, and there is no GL here to draw text with
+    startDemoWithGUI();
     rebuild();
     DemoSystem& system = DemoSystem::instance();
     system.setJumpTime(42000);

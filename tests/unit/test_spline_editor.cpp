@@ -576,13 +576,7 @@ TEST_F(SplineEditor, TakesOverTheStartUpSpline) {
 // Through the real frame loop: the keys the editor acts on are taken by it. S toggles the
 // point markers and does not mute; A switches the mode; Delete deletes once.
 TEST_F(SplineEditor, EditorKeysDoNotActAsDeveloperKeys) {
-    makeDemo();
-    addScene("a");
-    demo->setEndTime(100000);
-    demo->addTimelineEntry("a", 0, 100000, 0);
-    startAt(5000);
-    initGUI(demo.get());
-    setGUIFont(nullptr); // the frames draw the GUI, and there is no GL here to draw text with
+    startDemoWithGUI();
     rebuild();
     DemoSystem& system = DemoSystem::instance();
     system.toggleGUI();
