@@ -4,6 +4,7 @@
 // set by hand.
 
 #include "DemoFixture.h"
+#include "core/FrameLoop.h"
 #include "gui/GUIComponent.h"
 #include "gui/GUIDraw.h"
 #include "gui/GUIInput.h"
@@ -156,6 +157,18 @@ class GUIFixture : public DemoFixture {
         startAt(5000);
         demogui::initGUI(demo.get());
         demogui::setGUIFont(nullptr);
+    }
+    // A key held down through four frames of the real frame loop, then up for three.
+    void keyThroughFrames(int key, democore::FrameResult& result) {
+        democore::GLWindow& window = democore::DemoSystem::instance().window();
+        press(key);
+        window.setAsyncKeyState(key, true);
+        for (int frame = 0; frame < 4; ++frame)
+            democore::runFrame(*demo, result);
+        release(key);
+        window.setAsyncKeyState(key, false);
+        for (int frame = 0; frame < 3; ++frame)
+            democore::runFrame(*demo, result);
     }
 };
 

@@ -332,16 +332,8 @@ TEST_F(GUIRouting, TypingJsAndEnterIntoAFieldReloadsNothingMutesNothingMarksNoth
     log.clear();
 
     FrameResult result;
-    for (int key : {int('J'), int('S'), vk::Return}) {
-        press(key);
-        system.window().setAsyncKeyState(key, true);
-        for (int frame = 0; frame < 4; ++frame)
-            runFrame(*demo, result);
-        release(key);
-        system.window().setAsyncKeyState(key, false);
-        for (int frame = 0; frame < 3; ++frame)
-            runFrame(*demo, result);
-    }
+    for (int key : {int('J'), int('S'), vk::Return})
+        keyThroughFrames(key, result);
     EXPECT_EQ(window->field()->getText(), "js");
     EXPECT_EQ(log.count("textfield keypress = 74"), 1);
     EXPECT_EQ(log.count("textfield keypress = 83"), 1);

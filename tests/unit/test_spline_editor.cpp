@@ -590,16 +590,7 @@ TEST_F(SplineEditor, EditorKeysDoNotActAsDeveloperKeys) {
     manager->setCurrentView(2);
 
     FrameResult result;
-    auto pressFrames = [&](int key) {
-        press(key);
-        system.window().setAsyncKeyState(key, true);
-        for (int frame = 0; frame < 4; ++frame)
-            runFrame(*demo, result);
-        release(key);
-        system.window().setAsyncKeyState(key, false);
-        for (int frame = 0; frame < 3; ++frame)
-            runFrame(*demo, result);
-    };
+    auto pressFrames = [&](int key) { keyThroughFrames(key, result); };
     pressFrames('S');
     EXPECT_TRUE(system.isUnmuted());
     EXPECT_FALSE(editor->find<GUICheckbox>("checkbox_showcontrolpoints")->isChecked());
