@@ -16,6 +16,7 @@
 //
 // Usage: bench_intro [frames per round]   (default 60; 5 rounds of each kind)
 
+#include "BenchSupport.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
 #include "core/FrameLoop.h"
@@ -45,13 +46,9 @@
 #include <vector>
 
 using namespace democore;
-using Clock = std::chrono::steady_clock;
+using namespace bench;
 
 namespace {
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // Answers the dialog at once and remembers when it did: the start of the measured start-up.
 class TimedPreset : public PresetSettingsSource {
@@ -95,29 +92,6 @@ class BenchTicks : public TickSource {
     bool manual_ = false;
     uint32_t now_ = 1000;
 };
-
-double frameMs(DemoContext& demo, BenchTicks& ticks, int frames) {
-    FrameResult result;
-    const auto start = Clock::now();
-    for (int i = 0; i < frames; ++i) {
-        ticks.advance(16);
-        runFrame(demo, result);
-        glFinish();
-    }
-    return msSince(start) / frames;
-}
-
-double plasmaMs(Orvi& scene, int frames) {
-    const auto start = Clock::now();
-    for (int i = 0; i < frames; ++i) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        scene.drawPlasma();
-        DemoSystem::instance().swapBuffers();
-        glFinish();
-    }
-    return msSince(start) / frames;
-}
 
 // Frames of one moment (the clock stands still): the scenes drawn plainly or through
 // the spline preview's glow.
@@ -163,24 +137,13 @@ template <typename Step> double stepMs(Step step, int frames) {
 
 int main(int argc, char** argv) {
     const int framesPerRound = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
-    if (!std::filesystem::exists("data/script.txt")) {
-        std::fprintf(stderr, "bench_intro: run from the repository root (data/script.txt not found)\n");
-        return 1;
-    }
+    if (!runFromRepositoryRoot("bench_intro", "data/script.txt")) return 1;
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const size_t dataBytes = warmFileCache();
 
-    Log::instance();
-    DemoSystem& system = DemoSystem::instance();
-    system.init();
     BenchTicks ticks;
-    system.setTickSource(&ticks);
-    StartupSettings preset;
-    preset.modes = {DisplayMode{1024, 768, 32, 0}};
-    preset.soundWanted = true;
-    preset.confirmed = true;
-    TimedPreset dialog(preset);
-    system.setSettingsSource(&dialog);
+    TimedPreset dialog(windowSettings(true));
+    DemoSystem& system = startSystem(ticks, dialog);
 
     // 1. Start-up as the program does it, to the first frame on screen.
     auto demo = std::make_unique<Demo>(ProdTimelineDemo, "data/script.txt");
@@ -207,7 +170,7 @@ int main(int argc, char** argv) {
     ticks.freeze();
     ticks.advance(65000);
     runFrame(*demo, first);
-    frameMs(*demo, ticks, 60); // photos and particles reach their steady numbers
+    frameLoopMs(*demo, ticks, 60); // photos and particles reach their steady numbers
     auto* orvi = dynamic_cast<Orvi*>(demo->getScene("orvi"));
     if (orvi == nullptr) {
         std::fprintf(stderr, "bench_intro: no scene \"orvi\"\n");
@@ -218,14 +181,14 @@ int main(int argc, char** argv) {
     size_t photosSeen = 0, particlesSeen = 0;
     constexpr int rounds = 5;
     for (int round = 0; round < rounds; ++round) {
-        introTotal += frameMs(*demo, ticks, framesPerRound);
+        introTotal += frameLoopMs(*demo, ticks, framesPerRound);
         photosSeen = std::max(photosSeen, orvi->photos.size());
         particlesSeen = std::max(particlesSeen, orvi->particles.size());
         ParamStore::instance().useNamespace("orvi");
         plasmaTotal += plasmaMs(*orvi, framesPerRound);
         if (flow) flowTotal += flowMs(*flow, framesPerRound);
         system.toggleGUI(); // view 1: timeline, info, statistics and help windows
-        overlayTotal += frameMs(*demo, ticks, framesPerRound);
+        overlayTotal += frameLoopMs(*demo, ticks, framesPerRound);
         system.toggleGUI();
     }
     const int32_t clockAfter = system.currentTime();
@@ -247,7 +210,8 @@ int main(int argc, char** argv) {
         },
         framesPerRound);
     const double downsampleMs = stepMs([&] { post.downsample(0); }, framesPerRound);
-    const double glowNoBlurMs = stepMs([&] { post.glow(0, 0, 0.1f, 0.1f, 0.5f, 9.5f, true); }, framesPerRound);
+    const double glowNoBlurMs =
+        stepMs([&] { post.glow(0, 0, 0.1f, 0.1f, 0.5f, 9.5f, true); }, framesPerRound);
     const double glowMs = stepMs([&] { post.glow(0, 6, 0.1f, 0.1f, 0.5f, 9.5f, true); }, framesPerRound);
 
     // 3. The same pictures alone: the registry emptied, every picture decoded again and

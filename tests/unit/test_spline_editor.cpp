@@ -29,18 +29,10 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-WindowEvent keyEvent(WindowEvent::Type type, int key) {
-    WindowEvent e;
-    e.type = type;
-    e.key = key;
-    return e;
-}
-
-class SplineEditor : public DemoFixture {
+class SplineEditor : public GUIFixture {
   protected:
     void SetUp() override {
-        DemoFixture::SetUp();
-        setGUIFont(&guiTestFont());
+        GUIFixture::SetUp();
         splineDir = scratchDir("splines");
         std::filesystem::remove_all(splineDir);
         SplineManager::instance().setDirectory(splineDir + "/data/splines/");
@@ -49,12 +41,11 @@ class SplineEditor : public DemoFixture {
     void TearDown() override {
         GUIManager::resetForTests();
         SplineManager::instance().setDirectory("data/splines/");
-        setGUIFont(nullptr);
-        DemoFixture::TearDown();
+        GUIFixture::TearDown();
     }
     // `fresh`: the editor takes over an empty "testispline" (not the previous editor's).
     void rebuild(bool fresh = true) {
-        GUIManager::resetForTests();
+        freshGUI();
         if (fresh) {
             static Spline blank;
             blank = Spline();
@@ -62,10 +53,6 @@ class SplineEditor : public DemoFixture {
             blank.setStiffness(0.5f); // the sliders as the editor makes them
             SplineManager::instance().addSpline(&blank);
         }
-        GUIInputState& in = GUIInput::state();
-        in = GUIInputState{};
-        in.screenWidth = 1024;
-        in.screenHeight = 768;
         manager = &GUIManager::instance();
         manager->setCurrentView(2);
         ASSERT_EQ(manager->viewWindows(2).size(), 1u);
@@ -125,8 +112,6 @@ class SplineEditor : public DemoFixture {
     }
     bool enabled(const std::string& name) const { return editor->findWidget(name)->enabled(); }
     std::string fileOf(const std::string& name) const { return splineDir + "/data/splines/" + name + ".txt"; }
-    void press(int key) { DemoSystem::instance().window().windowProc(keyEvent(WindowEvent::Type::KeyDown, key)); }
-    void release(int key) { DemoSystem::instance().window().windowProc(keyEvent(WindowEvent::Type::KeyUp, key)); }
 
     std::string splineDir;
     GUIManager* manager = nullptr;
@@ -606,13 +591,7 @@ TEST_F(SplineEditor, TakesOverTheStartUpSpline) {
 // Through the real frame loop: the keys the editor acts on are taken by it. S toggles the
 // point markers and does not mute; A switches the mode; Delete deletes once.
 TEST_F(SplineEditor, EditorKeysDoNotActAsDeveloperKeys) {
-    makeDemo();
-    addScene("a");
-    demo->setEndTime(100000);
-    demo->addTimelineEntry("a", 0, 100000, 0);
-    startAt(5000);
-    initGUI(demo.get());
-    setGUIFont(nullptr); // the frames draw the GUI, and there is no GL here to draw text with
+    startDemoWithGUI();
     rebuild();
     DemoSystem& system = DemoSystem::instance();
     system.toggleGUI();
@@ -626,16 +605,7 @@ TEST_F(SplineEditor, EditorKeysDoNotActAsDeveloperKeys) {
     manager->setCurrentView(2);
 
     FrameResult result;
-    auto pressFrames = [&](int key) {
-        press(key);
-        system.window().setAsyncKeyState(key, true);
-        for (int frame = 0; frame < 4; ++frame)
-            runFrame(*demo, result);
-        release(key);
-        system.window().setAsyncKeyState(key, false);
-        for (int frame = 0; frame < 3; ++frame)
-            runFrame(*demo, result);
-    };
+    auto pressFrames = [&](int key) { keyThroughFrames(key, result); };
     pressFrames('S');
     EXPECT_TRUE(system.isUnmuted());
     EXPECT_FALSE(editor->find<GUICheckbox>("checkbox_showcontrolpoints")->isChecked());
