@@ -5,7 +5,6 @@
 #include "core/Log.h"
 #include "resources/FileHelpers.h"
 #include "script/ParamStore.h"
-#include "sync/SyncEditorClient.h"
 #include "sync/SyncManager.h"
 
 #include <charconv>
@@ -172,7 +171,6 @@ bool ScriptLoader::load(const std::string& path, DemoContext* context) {
         errorCount_ = 0;
         SyncManager::instance().clear();
         ParamStore::instance().clearValues();
-        resetSyncSettings();
         Tokens header;
         int statements = 0;
         while (nextLine(header, false)) {

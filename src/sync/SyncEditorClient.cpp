@@ -336,9 +336,4 @@ void SyncEditorClient::flush() {
     if (outgoing_.size() > kMaxUnsent) close("the editor does not take what the demo sends");
 }
 
-void resetSyncSettings() {
-    SyncTracks::instance().setTiming(SyncTiming());
-    SyncEditorClient::instance().setAddress("");
-}
-
 } // namespace democore

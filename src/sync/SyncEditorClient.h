@@ -33,7 +33,7 @@ class SyncEditorClient {
     static SyncEditorClient& instance();
 
     // "HOST:PORT" from the script; empty switches the connection off. Takes effect at the
-    // next poll (a script load sets it again and again while it reads).
+    // next poll, so a reload that names the same editor keeps the connection.
     void setAddress(const std::string& address) { wantedAddress_ = address; }
     const std::string& address() const { return wantedAddress_; }
     // HOST (not empty) and PORT (1 to 65535) of "HOST:PORT"; the last colon splits.
@@ -89,9 +89,5 @@ class SyncEditorClient {
     size_t requested_ = 0;
     int64_t lastSentRow_ = -1;
 };
-
-// Back to the script's defaults before a script is read: timing 120 BPM and 8 rows a
-// beat, no editor.
-void resetSyncSettings();
 
 } // namespace democore

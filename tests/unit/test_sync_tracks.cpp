@@ -365,12 +365,18 @@ TEST_F(SyncTracksTest, ScenesReadTracksByNameAndTheTimingComesFromTheScript) {
     EXPECT_FLOAT_EQ(SyncTracks::instance().value("cam:new"), 0.0f); // created on the first read
     EXPECT_NE(SyncTracks::instance().find("cam:new"), nullptr);
 
-    // A reload without the keys is back on the defaults; bad values are reported and left out.
+    // A reload reads them again; as every democonfig key, one left out keeps its value, and
+    // a bad value is reported and changes nothing.
     const std::string path = demo->scriptPath();
+    testsupport::writeFile(path, "democonfig\n{\n\tsyncbpm = 90\n}\n");
+    ScriptLoader().load(path, demo.get());
+    EXPECT_DOUBLE_EQ(SyncTracks::instance().timing().bpm, 90.0);
+    EXPECT_EQ(SyncTracks::instance().timing().rowsPerBeat, 4);
     testsupport::writeFile(path, "democonfig\n{\n\tsyncbpm = fast\n\tsyncrowsperbeat = 0\n\tsynceditor = nohost\n}\n");
     log.clear();
     ScriptLoader().load(path, demo.get());
-    EXPECT_EQ(SyncTracks::instance().timing(), SyncTiming());
+    EXPECT_DOUBLE_EQ(SyncTracks::instance().timing().bpm, 90.0);
+    EXPECT_EQ(SyncTracks::instance().timing().rowsPerBeat, 4);
     for (const char* line : {"!! parse error on line(3) : cannot parse syncbpm",
                              "!! parse error on line(4) : cannot parse syncrowsperbeat",
                              "!! parse error on line(5) : cannot parse synceditor address (HOST:PORT)"})
