@@ -186,6 +186,12 @@ TEST_F(SyncEditorClientTest, GreetsAsksForEachTrackOnceAndAppliesTheEditorsComma
     EXPECT_TRUE(receive(1, 5).empty());
     host.time = 5070; // row 81
     EXPECT_EQ(receive(5), (std::vector<uint8_t>{SyncCmdSetRow, 0, 0, 0, 81}));
+
+    // A reload that switches developer mode off closes the connection, with its line.
+    client.poll(host, false);
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_EQ(log.count("sync editor connection to " + address + " closed: developer mode is off"), 1);
+    EXPECT_TRUE(receive(1, 5).empty());
 }
 
 TEST_F(SyncEditorClientTest, ATrackNeverAskedForClosesWithOneLineAndItRetriesOnceASecond) {
