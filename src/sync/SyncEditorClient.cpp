@@ -80,6 +80,7 @@ void SyncEditorClient::resetForTests() {
     }
     if (addresses_) freeaddrinfo(addresses_);
     addresses_ = nullptr;
+    candidate_ = nullptr;
     wantedAddress_.clear();
     activeAddress_.clear();
     host_.clear();
@@ -100,6 +101,7 @@ void SyncEditorClient::applyAddress(Host&) {
     }
     if (addresses_) freeaddrinfo(addresses_);
     addresses_ = nullptr;
+    candidate_ = nullptr;
     activeAddress_ = wantedAddress_;
     attempted_ = false;
     unreachableLogged_ = false;
@@ -140,13 +142,14 @@ void SyncEditorClient::startAttempt(Host& host) {
         state_ = State::Resolving;
         return;
     }
-    finishConnect(host);
+    connectFrom(addresses_);
 }
 
-// Opens a non-blocking connection to each resolved address in turn until one is under way.
-void SyncEditorClient::finishConnect(Host&) {
+// Opens a non-blocking connection to each resolved address in turn, from `first` on, until
+// one is under way ("localhost" may name ::1 first while the editor listens on 127.0.0.1).
+void SyncEditorClient::connectFrom(addrinfo* first) {
     int lastError = ECONNREFUSED;
-    for (addrinfo* a = addresses_; a != nullptr; a = a->ai_next) {
+    for (addrinfo* a = first; a != nullptr; a = a->ai_next) {
         const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
         if (fd < 0) {
             lastError = errno;
@@ -156,6 +159,7 @@ void SyncEditorClient::finishConnect(Host&) {
             const int one = 1;
             ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
             fd_ = fd;
+            candidate_ = a;
             state_ = State::Connecting;
             return;
         }
@@ -186,7 +190,7 @@ void SyncEditorClient::poll(Host& host, bool enabled) {
             attemptFailed("the name " + host_ + " cannot be resolved");
             return;
         }
-        finishConnect(host);
+        connectFrom(addresses_);
         return;
     }
     case State::Connecting: {
@@ -201,7 +205,13 @@ void SyncEditorClient::poll(Host& host, bool enabled) {
         socklen_t length = sizeof error;
         if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
         if (error != 0) {
-            attemptFailed(systemError(error));
+            if (candidate_ != nullptr && candidate_->ai_next != nullptr) {
+                ::close(fd_);
+                fd_ = -1;
+                connectFrom(candidate_->ai_next);
+            } else {
+                attemptFailed(systemError(error));
+            }
             return;
         }
         reader_.reset();

@@ -64,7 +64,7 @@ class SyncEditorClient {
     void applyAddress(Host& host);
     void startAttempt(Host& host);
     void attemptFailed(const std::string& why);
-    void finishConnect(Host& host);
+    void connectFrom(addrinfo* first);
     void readIncoming(Host& host);
     bool handle(const SyncMessage& message, Host& host);
     void requestNewTracks();
@@ -84,6 +84,7 @@ class SyncEditorClient {
     bool unreachableLogged_ = false;
     std::future<addrinfo*> resolving_;
     addrinfo* addresses_ = nullptr; // resolved once per address
+    addrinfo* candidate_ = nullptr; // the one being connected to
     SyncMessageReader reader_;
     std::vector<uint8_t> outgoing_;
     size_t requested_ = 0;

@@ -239,3 +239,12 @@ TEST_F(SyncEditorClientTest, NoEditorListeningIsLoggedOnce) {
     EXPECT_EQ(unreachable, 1);
     EXPECT_FALSE(client.isConnected());
 }
+
+TEST_F(SyncEditorClientTest, AHostNameIsLookedUpAndEachOfItsAddressesTried) {
+    // "localhost" may give ::1 before 127.0.0.1; the editor here listens on 127.0.0.1 only.
+    client.setAddress("localhost:" + std::to_string(port));
+    ASSERT_TRUE(acceptEditor());
+    greet();
+    EXPECT_TRUE(client.isConnected());
+    EXPECT_TRUE(log.contains("sync editor connected at localhost:" + std::to_string(port)));
+}
