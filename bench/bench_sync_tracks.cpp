@@ -74,14 +74,16 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kParameters; ++i) {
         SyncTrack* track = tracks.track("intro:" + names[static_cast<size_t>(i)]);
         for (int row = 0; row < 120 * 16; row += 8)
-            track->setKey(SyncKey{row, static_cast<float>((row * 7 + i) % 13), static_cast<uint8_t>((row / 8) % 4)});
+            track->setKey(
+                SyncKey{row, static_cast<float>((row * 7 + i) % 13), static_cast<uint8_t>((row / 8) % 4)});
     }
     const long before = g_allocations;
     const double keyed = frameMicroseconds(store, names, frames);
     const long allocations = g_allocations - before;
 
     std::printf("%d float reads a frame from the script's values: %7.2f us\n", kReadsPerFrame, plain);
-    std::printf("%d float reads a frame through keyed tracks (240 keys each): %7.2f us\n", kReadsPerFrame, keyed);
+    std::printf("%d float reads a frame through keyed tracks (240 keys each): %7.2f us\n", kReadsPerFrame,
+                keyed);
     std::printf("extra cost of the tracks: %.2f us a frame\n", keyed - plain);
     std::printf("heap allocations in %d frames of reads through tracks: %ld\n", frames, allocations);
     if (plasmaMs > 0.0)

@@ -94,7 +94,8 @@ void SyncEditorClient::resetForTests() {
 void SyncEditorClient::applyAddress(Host&) {
     if (wantedAddress_ == activeAddress_) return;
     if (state_ == State::Greeting || state_ == State::Connected)
-        close(wantedAddress_.empty() ? "no sync editor is set any more" : "the sync editor's address changed");
+        close(wantedAddress_.empty() ? "no sync editor is set any more"
+                                     : "the sync editor's address changed");
     closeSocket();
     if (resolving_.valid()) {
         if (addrinfo* list = resolving_.get()) freeaddrinfo(list);
@@ -119,7 +120,8 @@ void SyncEditorClient::attemptFailed(const std::string& why) {
     state_ = State::Waiting;
     if (!unreachableLogged_) {
         unreachableLogged_ = true;
-        logMessage("sync editor at " + where() + " cannot be reached (" + why + "); trying again every second");
+        logMessage("sync editor at " + where() + " cannot be reached (" + why +
+                   "); trying again every second");
     }
 }
 
@@ -289,8 +291,8 @@ bool SyncEditorClient::handle(const SyncMessage& message, Host& host) {
     case SyncCmdSetKey:
     case SyncCmdDeleteKey: {
         if (message.track >= requested_ || message.track >= tracks.tracks().size()) {
-            close("track " + std::to_string(message.track) + " was never requested (" + std::to_string(requested_) +
-                  " were)");
+            close("track " + std::to_string(message.track) + " was never requested (" +
+                  std::to_string(requested_) + " were)");
             return false;
         }
         SyncTrack& track = *tracks.tracks()[message.track];

@@ -23,8 +23,8 @@ class SyncEditorClient {
     class Host {
       public:
         virtual ~Host() = default;
-        virtual uint32_t ticks() = 0;           // milliseconds, for the retry and the greeting wait
-        virtual int32_t timeMs() = 0;           // the demo clock
+        virtual uint32_t ticks() = 0; // milliseconds, for the retry and the greeting wait
+        virtual int32_t timeMs() = 0; // the demo clock
         virtual bool isPaused() = 0;
         virtual void setPaused(bool paused) = 0; // as Space
         virtual void seekTo(int32_t ms) = 0;     // as the seek keys (music and clock together)

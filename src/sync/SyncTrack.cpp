@@ -61,7 +61,8 @@ int32_t SyncTiming::msAtRow(double row) const {
     if (!(rps > 0.0)) return 0;
     const double ms = std::round(row / rps * 1000.0);
     if (!(ms > 0.0)) return 0;
-    if (ms >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+    if (ms >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(ms);
 }
 

@@ -91,7 +91,8 @@ class SyncEditorClientTest : public ::testing::Test {
         return got;
     }
     void send(const std::vector<uint8_t>& bytes) {
-        ASSERT_EQ(::send(editor, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+        ASSERT_EQ(::send(editor, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(bytes.size()));
         // Loopback delivers at once; a few polls take it in.
         for (int i = 0; i < 5; ++i) {
             client.poll(host, true);
@@ -202,8 +203,9 @@ TEST_F(SyncEditorClientTest, ATrackNeverAskedForClosesWithOneLineAndItRetriesOnc
     receive(getTrack("orvi:a").size() + 5);
     send(setKey(1, 0, 1.0f, SyncKeyStep));
     EXPECT_FALSE(client.isConnected());
-    EXPECT_EQ(log.count("sync editor connection to " + address + " closed: track 1 was never requested (1 were)"),
-              1);
+    EXPECT_EQ(
+        log.count("sync editor connection to " + address + " closed: track 1 was never requested (1 were)"),
+        1);
     ::close(editor);
     editor = -1;
 

@@ -81,7 +81,7 @@ TEST(SyncTrackTest, RowsFollowTheBeatGrid) {
     EXPECT_DOUBLE_EQ(timing.rowAt(500), 8.0);
     EXPECT_DOUBLE_EQ(timing.rowAt(31), 0.496);
     EXPECT_EQ(timing.msAtRow(16), 1000);
-    EXPECT_EQ(timing.msAtRow(1), 63); // 62.5 rounds up
+    EXPECT_EQ(timing.msAtRow(1), 63);                                             // 62.5 rounds up
     EXPECT_EQ(timing.msAtRow(4294967295.0), std::numeric_limits<int32_t>::max()); // past the clock's range
 
     timing.bpm = 150;
@@ -178,9 +178,9 @@ TEST(TrackFileTest, NamesOutsideThePlainSetAreEscapedInUpperCaseHex) {
         std::string back;
         EXPECT_FALSE(decodeTrackName(bad, back)) << bad;
     }
-    EXPECT_TRUE(isTrackableName(std::string(249, 'a')));  // 249 + ".track" = 255 bytes
+    EXPECT_TRUE(isTrackableName(std::string(249, 'a'))); // 249 + ".track" = 255 bytes
     EXPECT_FALSE(isTrackableName(std::string(250, 'a')));
-    EXPECT_TRUE(isTrackableName(std::string(83, ':')));  // 83 x 3 + 6 = 255 bytes
+    EXPECT_TRUE(isTrackableName(std::string(83, ':'))); // 83 x 3 + 6 = 255 bytes
     EXPECT_FALSE(isTrackableName(std::string(84, ':')));
     EXPECT_FALSE(isTrackableName(""));
 }
@@ -253,12 +253,8 @@ std::vector<std::string> readInPieces(const std::vector<uint8_t>& stream, const 
 TEST(SyncMessageReaderTest, SplitAndJoinedReadsGiveTheSameMessages) {
     const std::vector<uint8_t> stream = editorStream();
     const std::vector<std::string> expected = {
-        "greeting",
-        "0 1 32 0.750000 3 0",
-        "1 0 7 0.000000 0 0",
-        "4 0 0 0.000000 0 1",
-        "3 0 16909060 0.000000 0 0",
-        "5 0 0 0.000000 0 0",
+        "greeting",           "0 1 32 0.750000 3 0",       "1 0 7 0.000000 0 0",
+        "4 0 0 0.000000 0 1", "3 0 16909060 0.000000 0 0", "5 0 0 0.000000 0 0",
         "4 0 0 0.000000 0 0",
     };
     EXPECT_EQ(readInPieces(stream, {stream.size()}), expected); // one read holds everything
@@ -310,7 +306,8 @@ TEST(SyncMessageReaderTest, TheDemoAsksForTracksAndSendsRowsInBigEndian) {
     std::vector<uint8_t> out;
     appendGetTrack(out, "orvi:x");
     appendSetRow(out, 0x0A0B0C0D);
-    const std::vector<uint8_t> expected = {2, 0, 0, 0, 6, 'o', 'r', 'v', 'i', ':', 'x', 3, 0x0A, 0x0B, 0x0C, 0x0D};
+    const std::vector<uint8_t> expected = {2,   0,   0,   0, 6,    'o',  'r',  'v',
+                                           'i', ':', 'x', 3, 0x0A, 0x0B, 0x0C, 0x0D};
     EXPECT_EQ(out, expected);
 }
 
@@ -372,7 +369,8 @@ TEST_F(SyncTracksTest, ScenesReadTracksByNameAndTheTimingComesFromTheScript) {
     ScriptLoader().load(path, demo.get());
     EXPECT_DOUBLE_EQ(SyncTracks::instance().timing().bpm, 90.0);
     EXPECT_EQ(SyncTracks::instance().timing().rowsPerBeat, 4);
-    testsupport::writeFile(path, "democonfig\n{\n\tsyncbpm = fast\n\tsyncrowsperbeat = 0\n\tsynceditor = nohost\n}\n");
+    testsupport::writeFile(
+        path, "democonfig\n{\n\tsyncbpm = fast\n\tsyncrowsperbeat = 0\n\tsynceditor = nohost\n}\n");
     log.clear();
     ScriptLoader().load(path, demo.get());
     EXPECT_DOUBLE_EQ(SyncTracks::instance().timing().bpm, 90.0);
