@@ -7,6 +7,7 @@
 #include "platform/SystemTicks.h"
 #include "render/Drawing.h"
 #include "sync/MusicStream.h"
+#include "sync/SyncEditorLink.h"
 #include "sync/Sound.h"
 
 #include <GL/glew.h>
@@ -76,6 +77,8 @@ bool DemoSystem::startup(const StartupSettings& settings) {
     logMessage("openGL started, starting up GLEW");
     if (glewInit() != GLEW_OK) logMessage("cannot initialize GLEW!");
     initDrawingScales();
+    // Tracks play in every run, whether or not an editor is about.
+    loadSyncTracks();
     return true;
 }
 
