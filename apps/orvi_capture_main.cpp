@@ -159,6 +159,9 @@ int capture(const CaptureOptions& options) {
     // Frames before the span are drawn too, at a tiny size: the scenes reach the first
     // frame in the same state as a capture from the start.
     CatchUpResult catchUp;
+    if (span.first > 0)
+        std::fprintf(stderr, "catching up: drawing the %lld frames before --from at a tiny size...\n",
+                     static_cast<long long>(span.first));
     bool ok = catchUpTo(*demo, ticks, span.first, options.fps, target, &interrupted, catchUp, reason);
     if (catchUp.frames > 0)
         logMessage("caught up on " + std::to_string(catchUp.frames) + " frames before --from in " +
