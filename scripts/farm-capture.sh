@@ -152,7 +152,11 @@ run_join() { # DIR
   fi
   for k in $(seq "$p_segments"); do cat "$dir/seg-$k.md5"; done >"$dir/.frames.md5.partial"
   mv -f "$dir/.frames.md5.partial" "$dir/frames.md5"
-  if [ -n "$p_hashes" ]; then cp "$dir/frames.md5" "$p_hashes"; fi
+  if [ -n "$p_hashes" ]; then
+    local hashes_partial
+    hashes_partial="$(dirname "$p_hashes")/.$(basename "$p_hashes").partial"
+    cp "$dir/frames.md5" "$hashes_partial" && mv -f "$hashes_partial" "$p_hashes"
+  fi
   mv -f "$partial" "$p_out"
   say "wrote $p_out: $count frames from $p_segments segments"
   say "the join took $(elapsed "$began") s"
@@ -251,6 +255,9 @@ for kind in task join; do
 done
 
 load_plan "$workdir"
+# Jobs of an earlier run on this folder must end first: their segments would be captured twice.
+busy="$(squeue -h -o '%i|%k' 2>/dev/null | awk -F'|' -v d="farm-capture:$workdir" '$2 == d { print $1 }' | tr '\n' ' ')"
+[ -z "$busy" ] || die "jobs of an earlier run on $workdir are still queued or running: ${busy% }; wait for them or scancel them"
 missing=()
 for k in $(seq "$segments"); do
   [ -z "$(segment_problem "$workdir" "$k")" ] || missing+=("$k")
@@ -259,7 +266,8 @@ done
 dependency=()
 if [ ${#missing[@]} -gt 0 ]; then
   list="$(IFS=,; echo "${missing[*]}")"
-  array_job="$(sbatch --parsable --job-name=orvi-segment --array="$list" --output="$workdir/seg-%a.log" \
+  array_job="$(sbatch --parsable --job-name=orvi-segment --comment="farm-capture:$workdir" --array="$list" \
+               --output="$workdir/seg-%a.log" \
                "${sbatch_args[@]}" "$workdir/task.sbatch")" || die "sbatch refused the segments' job array"
   array_job="${array_job%%;*}"
   # afterany: the join runs when every task has ended, also after a failure, so that it
@@ -269,7 +277,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 else
   say "all $segments segments are there; joining them again"
 fi
-join_job="$(sbatch --parsable --job-name=orvi-join --output="$workdir/join.log" "${dependency[@]}" \
+join_job="$(sbatch --parsable --job-name=orvi-join --comment="farm-capture:$workdir" --output="$workdir/join.log" \
+            "${dependency[@]}" \
             "${sbatch_args[@]}" "$workdir/join.sbatch")" || die "sbatch refused the join"
 join_job="${join_job%%;*}"
 say "join: job $join_job, writes $out"

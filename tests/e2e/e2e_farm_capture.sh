@@ -24,7 +24,10 @@ start_xvfb
 new_workdir with-data
 cd "$WORK" || fail "no work directory"
 SLURM_DIR="$WORK/slurm"
+began=$EPOCHREALTIME
+took() { awk -v a="$began" -v b="$EPOCHREALTIME" -v what="$1" 'BEGIN { printf "%s after %.1f s\n", what, b - a }'; }
 slurm_node_start "$SLURM_DIR" || fail "could not start the Slurm node"
+took "Slurm node idle"
 export SDL_AUDIODRIVER=dummy
 
 # A capture program whose second segment fails while the file "break-seg-2" exists.
@@ -49,6 +52,7 @@ timeout 240 "$CAPTURE" "${common[@]}" --out one.mp4 --frame-hashes one.md5 >one.
 one_pid=$!
 
 farm first
+took "first round ended"
 cat first.err
 [ "$RC" != 0 ] || fail "the farm succeeded with a failing segment"
 grep -qF "farm-capture: segment 2 of 3 (frames 30 to 59) failed: no seg-2.mp4; see $WORK/farm/seg-2.log" first.err \
@@ -62,6 +66,7 @@ wait "$one_pid" || { cat one.err >&2; fail "the one-process capture failed"; }
 rm -f "$WORK/break-seg-2"
 before="$(stat -c %Y%N farm/seg-1.mp4 farm/seg-3.mp4)"
 farm second
+took "rerun ended"
 cat second.err
 [ "$RC" = 0 ] || fail "the rerun failed (exit $RC)"
 grep -qF "farm-capture: capturing segments 2 of 3: job array" second.err || fail "the rerun did not capture segment 2 alone"
