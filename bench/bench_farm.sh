@@ -3,7 +3,8 @@
 # one-process capture against scripts/farm-capture.sh with 2 and 4 segments on a private
 # one-node Slurm (tests/support/slurm_node.sh), with where the farm's time goes (segment
 # start-up, the catch-up before --from, the frames, waiting for the join, the join);
-# the catch-up of a segment starting at 60 s against one starting at 0; and the steps
+# the catch-up of a segment starting at 60 s against one starting at 0 (the intro and the
+# flow scene); and the steps
 # per frame at common frame rates (bench_motion). Prints figures; checks only that the
 # farm's frame hashes equal the one-process capture's.
 #
@@ -69,18 +70,28 @@ for n in 2 4; do
 done
 echo
 
-# 3. Catch-up: a second of capture starting at 60 s against one starting at 0.
-for from in 0 60000; do
-  mkdir -p "c$from" && ln -sfn "$ROOT/data" "c$from/data"
-  t="$(now)"
-  (cd "c$from" && "$CAPTURE" --size "$SIZE" --fps "$FPS" --from "$from" --to $(( from + 1000 )) --video-only \
-     --out c.mp4 >c.out 2>c.err) || { cat "c$from/c.err" >&2; exit 1; }
-  total="$(since "$t")"
-  line="$(grep -o 'caught up on .*' "c$from/log.txt" || echo "caught up on 0 frames before --from in 0 ms")"
-  awk -v from="$from" -v total="$total" -v line="$line" 'BEGIN {
-    split(line, w, " "); frames = w[4]; ms = w[9]
-    printf "segment of 1 s from %5d ms: %6.1f s in all, catch-up %d frames in %.1f s (%.2f ms a frame)\n",
-           from, total, frames, ms / 1000, (frames > 0 ? ms / frames : 0) }'
+# 3. Catch-up: a second of capture starting at 60 s against one starting at 0, for the
+# intro and for the flow scene placed over the whole timeline (its feedback picture is
+# drawn at its own 512 x 512 on every caught-up frame).
+mkdir -p flowdata
+for entry in "$ROOT"/data/*; do ln -s "$entry" "flowdata/$(basename "$entry")"; done
+rm flowdata/script.txt
+sed 's/^\torvi 0 90000 1$/\tflow 0 90000 1/' "$ROOT/data/script.txt" >flowdata/script.txt
+for scene in intro flow; do
+  for from in 0 60000; do
+    dir="c-$scene-$from"
+    mkdir -p "$dir"
+    if [ "$scene" = flow ]; then ln -sfn "$WORK/flowdata" "$dir/data"; else ln -sfn "$ROOT/data" "$dir/data"; fi
+    t="$(now)"
+    (cd "$dir" && "$CAPTURE" --size "$SIZE" --fps "$FPS" --from "$from" --to $(( from + 1000 )) --video-only \
+       --out c.mp4 >c.out 2>c.err) || { cat "$dir/c.err" >&2; exit 1; }
+    total="$(since "$t")"
+    line="$(grep -o 'caught up on .*' "$dir/log.txt" || echo "caught up on 0 frames before --from in 0 ms")"
+    awk -v scene="$scene" -v from="$from" -v total="$total" -v line="$line" 'BEGIN {
+      split(line, w, " "); frames = w[4]; ms = w[9]
+      printf "%-5s 1 s from %5d ms: %6.1f s in all, catch-up %d frames in %.1f s (%.2f ms a frame)\n",
+             scene, from, total, frames, ms / 1000, (frames > 0 ? ms / frames : 0) }'
+  done
 done
 echo
 
