@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libx11-dev xvfb xauth xdotool x11-utils openssl
   ffmpeg
+  slurm-wlm munge iproute2
 )
 
 missing=()
