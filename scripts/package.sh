@@ -102,8 +102,16 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
 fi
 echo "package.sh: building $name (Release) in $build"
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DENGINE_BUILD_TESTS=OFF "${launcher[@]}" >/dev/null
-cmake --build "$build" --target "$name" -j"$(nproc)" >/dev/null
+# The compiler's output is kept for a failed build only.
+build_log="$(mktemp)"
+if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DENGINE_BUILD_TESTS=OFF "${launcher[@]}" &&
+       cmake --build "$build" --target "$name" -j"$(nproc)"; } >"$build_log" 2>&1; then
+  tail -n 60 "$build_log" >&2
+  rm -f "$build_log"
+  echo "package.sh: the build failed" >&2
+  exit 1
+fi
+rm -f "$build_log"
 program="$build/$name"
 [ -x "$program" ] || { echo "package.sh: no program $program after the build" >&2; exit 1; }
 
