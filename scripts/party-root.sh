@@ -21,13 +21,14 @@ HELP
 }
 
 # What a party machine's desktop brings, and nothing of what the program bundles:
-# - libgl1, libglx-mesa0, libgl1-mesa-dri: the OpenGL library and a driver (Mesa's
-#   software renderers stand in for the machine's GPU driver);
+# - libgl1, libglx-mesa0, libgl1-mesa-dri, libgbm1: the OpenGL library and a driver (Mesa's
+#   software renderers stand in for the machine's GPU driver; every desktop's X server or
+#   compositor brings Mesa's buffer manager gbm with it);
 # - libgtk-3-0: the desktop toolkit (and with it GLib, Pango, cairo, the X client libraries);
 # - libasound2, libpulse0: the sound clients every desktop has;
 # - xvfb, xauth: an X server to draw on; xdotool, x11-utils, x11-apps: the test answers
 #   the dialog and reads the picture back (xwd);
-PACKAGES=(libgl1 libglx-mesa0 libgl1-mesa-dri libgtk-3-0 libasound2 libpulse0
+PACKAGES=(libgl1 libglx-mesa0 libgl1-mesa-dri libgbm1 libgtk-3-0 libasound2 libpulse0
           xvfb xauth xdotool x11-utils x11-apps)
 
 case "${1:-}" in
@@ -66,7 +67,21 @@ fi
 work="$(mktemp -d "$root.build.XXXXXX")"
 trap 'rm -rf --one-file-system "$work" "$work.log"' EXIT
 trap 'exit 1' INT TERM
-if ! debootstrap --variant=minbase bookworm "$work" "$mirror" >"$work.log" 2>&1; then
+# A complete root whose packages are all still wanted is extended in a copy (apt adds the
+# new ones); any other change starts from a fresh debootstrap.
+extend=""
+if [ -f "$root/$stamp_name" ]; then
+  extend=1
+  for p in $(cut -d' ' -f3- "$root/$stamp_name"); do
+    case " ${PACKAGES[*]} " in *" $p "*) ;; *) extend="" ;; esac
+  done
+  [ "$(cut -d' ' -f1-2 "$root/$stamp_name")" = "bookworm minbase" ] || extend=""
+fi
+if [ -n "$extend" ]; then
+  rmdir "$work"
+  cp -a "$root" "$work"
+  rm -f "$work/$stamp_name"
+elif ! debootstrap --variant=minbase bookworm "$work" "$mirror" >"$work.log" 2>&1; then
   tail -n 30 "$work.log" >&2
   rm -f "$work.log"
   echo "party-root.sh: debootstrap failed" >&2
