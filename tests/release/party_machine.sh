@@ -57,7 +57,10 @@ Xvfb :7 -screen 0 1280x1024x24 -nolisten tcp -r >/tmp/xvfb.txt 2>&1 &
 xvfb=$!
 for i in $(seq 200); do [ -e /tmp/.X11-unix/X7 ] && break; sleep 0.05; done
 [ -e /tmp/.X11-unix/X7 ] || fail "Xvfb did not start: $(cat /tmp/xvfb.txt)"
-export DISPLAY=:7 TMPDIR=/tmp/run HOME=/tmp/home NO_AT_BRIDGE=1
+# A desktop session's environment: its runtime folder (where the sound client looks for
+# its server; without one it would make a folder in $TMPDIR) and a home of its own.
+mkdir -m 0700 -p /tmp/xdg-runtime
+export DISPLAY=:7 TMPDIR=/tmp/run HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/xdg-runtime NO_AT_BRIDGE=1
 cd "$PKG"
 ./orvi >/tmp/stdout.txt 2>/tmp/stderr.txt &
 app=$!
@@ -80,13 +83,14 @@ lit=0
 for i in $(seq 300); do
   if timeout 10 xwd -silent -id "$win" -out /tmp/frame.xwd 2>/dev/null; then
     eval "$(xwininfo -id "$win" | awk '/Width:/ {print "w=" $2} /Height:/ {print "h=" $2}')"
-    lit="$(tail -c $(( w * h * 4 )) /tmp/frame.xwd | tr -d '\000' | wc -c)"
+    # 32-bit pixels in the server's (little-endian) order: blue, green, red, pad.
+    lit="$(tail -c $(( w * h * 4 )) /tmp/frame.xwd | od -An -v -tu1 -w4 | awk '$1 + $2 + $3 > 0 {n++} END {print n + 0}')"
     [ "$lit" -gt $(( w * h / 4 )) ] && break
   fi
   ended && fail "the program ended while playing"
   sleep 0.2
 done
-[ "$lit" -gt $(( w * h / 4 )) ] || fail "the demo window stayed dark ($lit lit bytes)"
+[ "$lit" -gt $(( w * h / 4 )) ] || fail "the demo window stayed dark ($lit lit pixels)"
 tap "$win" Escape || fail "could not press Escape"
 for i in $(seq 300); do ended && break; sleep 0.1; done
 ended || fail "the program did not end within 30 s of Escape"
@@ -95,7 +99,7 @@ kill "$xvfb" 2>/dev/null
 [ "$rc" = 0 ] || fail "exit code $rc"
 grep -qxF "cannot write log.txt (Read-only file system); the log goes to /tmp/run/orvi-log.txt" /tmp/stderr.txt ||
   fail "stderr does not say where the log went: $(cat /tmp/stderr.txt)"
-echo "inside: ok ($lit lit bytes in ${w}x${h})"
+echo "inside: ok ($lit of ${w}x${h} pixels lit)"
 INSIDE
 
 # One mount namespace (the mounts vanish with it) and one network namespace (no network,
