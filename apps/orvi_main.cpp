@@ -1,11 +1,13 @@
-// Orvi Velunor: the greeting intro. Runs from the repository root: reads data/ and
-// writes log.txt in the working directory.
+// Orvi Velunor: the greeting intro. Reads data/ from the working directory, else the data/
+// beside the program, and writes log.txt in the working directory (in the temporary
+// folder when that cannot be written).
 
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
 #include "core/FrameLoop.h"
 #include "core/Log.h"
 #include "core/ReloadOnSave.h"
+#include "platform/DataFolder.h"
 #include "platform/GtkSettingsDialog.h"
 #include "platform/VideoCheck.h"
 #include "productions/IntroStartup.h"
@@ -19,6 +21,7 @@ using namespace democore;
 
 int main() {
     Log::instance();
+    useDataBesideProgram();
 
     std::string error;
     if (!openVideo(error)) {

@@ -1,9 +1,11 @@
-// Sollemar: the poetry disk. Runs from the repository root: reads data/poetry.txt and the
-// rest of data/, and writes log.txt in the working directory.
+// Sollemar: the poetry disk. Reads data/poetry.txt and the rest of data/ from the working
+// directory, else from the data/ beside the program, and writes log.txt in the working
+// directory (in the temporary folder when that cannot be written).
 
 #include "core/DemoSystem.h"
 #include "core/FrameLoop.h"
 #include "core/Log.h"
+#include "platform/DataFolder.h"
 #include "platform/GtkSettingsDialog.h"
 #include "platform/VideoCheck.h"
 #include "poemdisk/PoetryDisk.h"
@@ -17,6 +19,7 @@ using namespace democore;
 
 int main() {
     Log::instance();
+    useDataBesideProgram();
 
     std::string error;
     if (!openVideo(error)) {
