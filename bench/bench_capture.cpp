@@ -21,7 +21,7 @@
 #include "core/TickSource.h"
 #include "math/Random.h"
 #include "platform/EncoderProcess.h"
-#include "productions/IntroStartup.h"
+#include "IntroStartup.h"
 #include "resources/FBOManager.h"
 #include "resources/RenderStatistics.h"
 #include "resources/TextureManager.h"

@@ -11,9 +11,9 @@
 #include "core/Log.h"
 #include "core/TickSource.h"
 #include "platform/StartupSettings.h"
-#include "poemdisk/PoetryDisk.h"
-#include "poemdisk/PoetryDiskStartup.h"
-#include "productions/Orvi.h"
+#include "PoetryDisk.h"
+#include "PoetryDiskStartup.h"
+#include "Orvi.h"
 #include "resources/ShaderManager.h"
 #include "sync/SyncManager.h"
 

@@ -13,7 +13,7 @@
 #include "core/ReloadOnSave.h"
 #include "core/TickSource.h"
 #include "platform/StartupSettings.h"
-#include "productions/IntroStartup.h"
+#include "IntroStartup.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
 

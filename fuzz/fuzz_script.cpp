@@ -7,7 +7,7 @@
 #include "core/Log.h"
 #include "core/TickSource.h"
 #include "platform/StartupSettings.h"
-#include "poemdisk/PoetryDisk.h"
+#include "PoetryDisk.h"
 #include "resources/MeshManager.h"
 #include "resources/TextureManager.h"
 #include "script/ParamStore.h"

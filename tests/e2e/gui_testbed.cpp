@@ -13,7 +13,7 @@
 #include "gui/GUIWidgets.h"
 #include "platform/GtkSettingsDialog.h"
 #include "platform/VideoCheck.h"
-#include "productions/IntroStartup.h"
+#include "IntroStartup.h"
 
 #include <cstdio>
 #include <memory>
@@ -62,7 +62,9 @@ int main() {
     }
     DemoSystem& system = DemoSystem::instance();
     system.init();
-    GtkSettingsSource dialog(productionTitle, "data");
+    const std::string title = orviProduction().title;
+    setProductionTitle(title);
+    GtkSettingsSource dialog(title, "data");
     system.setSettingsSource(&dialog);
 
     auto demo = std::make_unique<Demo>(ProdTimelineDemo, "data/script.txt");

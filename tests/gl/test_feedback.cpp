@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "core/DemoSystem.h"
 #include "math/Random.h"
-#include "productions/FeedbackEffect.h"
+#include "FeedbackEffect.h"
 #include "render/Drawing.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"

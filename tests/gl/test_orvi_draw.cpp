@@ -4,7 +4,7 @@
 #include "TestSupport.h"
 #include "core/DemoSystem.h"
 #include "core/TickSource.h"
-#include "productions/Orvi.h"
+#include "Orvi.h"
 #include "resources/FontManager.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"

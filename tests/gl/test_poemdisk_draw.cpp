@@ -6,7 +6,7 @@
 #include "core/DemoSystem.h"
 #include "core/TickSource.h"
 #include "platform/AudioSystem.h"
-#include "poemdisk/PoetryDisk.h"
+#include "PoetryDisk.h"
 #include "resources/FontManager.h"
 #include "resources/TextureManager.h"
 

@@ -269,6 +269,7 @@ TEST_F(DemoFixture, DeveloperKeysDoNothingOutsideDeveloperMode) {
     system.setDeveloperMode(false);
     system.window().windowProc(keyEvent(WindowEvent::Type::KeyDown, vk::Right));
     system.window().setAsyncKeyState(vk::F1, true);
+    setProductionTitle("Orvi Velunor");
     log.clear();
     system.handleKeys(*demo);
     EXPECT_EQ(system.currentTime(), 1000);

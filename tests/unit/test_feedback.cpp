@@ -1,6 +1,6 @@
 // The feedback effect's caustics feed bookkeeping, without GL.
 
-#include "productions/FeedbackEffect.h"
+#include "FeedbackEffect.h"
 
 #include <gtest/gtest.h>
 

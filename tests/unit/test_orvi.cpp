@@ -4,8 +4,8 @@
 #include "DemoFixture.h"
 #include "math/Matrix3.h"
 #include "math/Random.h"
-#include "productions/IntroLayers.h"
-#include "productions/Orvi.h"
+#include "IntroLayers.h"
+#include "Orvi.h"
 #include "resources/Font.h"
 #include "resources/TextureManager.h"
 

@@ -6,7 +6,7 @@
 #include "core/FrameLoop.h"
 #include "platform/AudioSystem.h"
 #include "platform/KeyCodes.h"
-#include "poemdisk/PoetryDisk.h"
+#include "PoetryDisk.h"
 #include "resources/FontManager.h"
 #include "test_audio_support.h"
 

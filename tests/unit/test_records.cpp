@@ -1,8 +1,8 @@
 // Registries that keep what the script defines, before any GL work happens.
 
 #include "TestSupport.h"
-#include "poemdisk/Jukebox.h"
-#include "poemdisk/Poem.h"
+#include "Jukebox.h"
+#include "Poem.h"
 #include "resources/Image.h"
 #include "resources/MeshManager.h"
 #include "resources/TextureManager.h"

@@ -2,7 +2,7 @@
 // physical line number) and what ends up in the registries.
 
 #include "DemoFixture.h"
-#include "poemdisk/PoetryDisk.h"
+#include "PoetryDisk.h"
 #include "resources/MeshManager.h"
 #include "resources/TextureManager.h"
 #include "script/ScriptLoader.h"

@@ -1,4 +1,4 @@
-#include "productions/ScrollerText.h"
+#include "ScrollerText.h"
 
 #include <gtest/gtest.h>
 

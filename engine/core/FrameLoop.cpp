@@ -1,0 +1,129 @@
+#include "core/FrameLoop.h"
+
+#include "core/DemoSystem.h"
+#include "core/DeveloperOverlay.h"
+#include "core/Log.h"
+#include "core/ReloadOnSave.h"
+#include "math/Color3.h"
+#include "resources/FontManager.h"
+#include "resources/RenderStatistics.h"
+#include "sync/SyncEditorLink.h"
+#include "sync/SyncManager.h"
+
+#include <GL/glew.h>
+
+#include <algorithm>
+#include <sstream>
+
+namespace democore {
+
+namespace {
+std::string title;
+std::vector<std::string> debugLineList;
+SplinePreviewDraw splinePreviewDraw;
+const Color3 frameClearColour(0.0f, 0.0f, 0.0f);
+} // namespace
+
+const std::string& productionTitle() {
+    return title;
+}
+
+void setProductionTitle(const std::string& text) {
+    title = text;
+}
+
+void addDebugLine(const std::string& text) {
+    if (!text.empty() && std::find(debugLineList.begin(), debugLineList.end(), text) != debugLineList.end())
+        return;
+    debugLineList.push_back(text);
+}
+
+void setSplinePreviewDraw(SplinePreviewDraw draw) {
+    splinePreviewDraw = std::move(draw);
+}
+
+const std::vector<std::string>& debugLines() {
+    return debugLineList;
+}
+
+std::string frameCaption() {
+    DemoSystem& system = DemoSystem::instance();
+    if (!system.isDeveloperMode()) return title;
+    std::ostringstream caption;
+    caption << "time = " << system.currentTime() << " fps = " << system.fps();
+    return caption.str();
+}
+
+namespace {
+
+void drawDebugLines() {
+    const Font* font = FontManager::instance().getFont("debugfont");
+    if (font == nullptr) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    float y = 20.0f;
+    for (const std::string& line : debugLineList) {
+        font->drawText(5.0f, y, line, 1.0f);
+        y += font->getHeight();
+    }
+    glDisable(GL_BLEND);
+}
+
+} // namespace
+
+void runFrame(DemoContext& context, FrameResult& result) {
+    DemoSystem& system = DemoSystem::instance();
+    system.updateClock();
+    SyncManager::instance().updateBeats();
+    system.setWindowTitle(frameCaption());
+    result.running = context.isRunning();
+
+    WindowEvent event;
+    if (system.window().peekMessage(event)) {
+        if (event.type == WindowEvent::Type::Quit) {
+            result.running = false;
+            result.exitCode = event.code;
+        } else {
+            system.window().windowProc(event);
+        }
+    }
+    if (takeGLObjectCountRequest()) {
+        logMessage(glObjectCountsLine(countGLObjects()));
+        logMessage(heapInUseLine());
+    }
+    debugLineList.clear();
+    system.handleKeys(context);
+    pollReloadOnSave(context);
+    pollSyncEditor(context);
+    context.update();
+    resetRenderStatistics();
+    DeveloperOverlay* overlay = developerOverlay();
+    if (overlay != nullptr) overlay->takeInputSnapshot();
+
+    glClearColor(frameClearColour.r, frameClearColour.g, frameClearColour.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (system.isSplinePreview() && splinePreviewDraw)
+        splinePreviewDraw(context);
+    else
+        context.draw();
+    // The developer overlay is drawn over the scene when visible (routed and drawn only for
+    // a timeline demo); the debug lines show while it is hidden.
+    if (overlay != nullptr && system.isGUIVisible() && context.prodType == ProdTimelineDemo) overlay->draw();
+    if (!system.isGUIVisible() && !debugLineList.empty()) drawDebugLines();
+    // A press belongs to the frame whose message brought it: a held key, with no further
+    // message in the queue, does not press again on the next frames.
+    system.window().clearKeyEdges();
+    system.swapBuffers();
+}
+
+int runFrameLoop(DemoContext& context) {
+    FrameResult result;
+    installGLObjectCountSignal();
+    do {
+        runFrame(context, result);
+    } while (result.running);
+    return result.exitCode;
+}
+
+} // namespace democore

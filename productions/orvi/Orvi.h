@@ -1,0 +1,60 @@
+#pragma once
+// The greeting intro: photographs and a rain of hearts (or bacon) over a plasma
+// background, a title, a band of scrolling greetings and a fade to black. Tuning values
+// come from the parameter namespace "orvi", timing from the script's events.
+
+#include "core/Scene.h"
+#include "math/Vector3.h"
+#include "IntroLayers.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace democore {
+
+// The photographs in the order they are shown; every init shuffles it further.
+inline constexpr int kPhotoCount = 61;
+std::array<std::string, kPhotoCount>& photoNames();
+// "001.jpg" ... "061.jpg" in order, and bandFade back to 0 (tests).
+void resetIntroStateForTests();
+
+// Where and how opaque the title is at an event progress x.
+struct TitlePlacement {
+    bool visible = false; // drawn only once x is above 0.0001
+    float alpha = 0.0f;   // sin(x * pi): in, fully opaque mid-event, out
+    float z = 0.0f;       // approaches from -4 to -3
+};
+TitlePlacement titlePlacement(float x);
+
+class Orvi : public Scene {
+  public:
+    Orvi() = default;
+
+    void init() override;
+    void reset() override {}
+    void update() override;
+    void draw() override;
+
+    void applyCamera() const;
+    std::string nextPhotoName();
+    void updatePhotos();
+    void updateParticles();
+    void drawPlasma();
+    void drawTitle();
+    void drawScroller();
+    // Camera 10 units in front of the scroll point, looking at it with y up.
+    void followScrollPosition();
+
+    Vector3 scrollPosition;
+    Vector3 cameraEye{0.0f, 0.0f, 10.0f};
+    Vector3 cameraTarget;
+    Vector3 cameraUp{0.0f, 1.0f, 0.0f};
+    float photoTimer = 0.0f;
+    float particleTimer = 0.0f;
+    int photoIndex = 0;
+    std::vector<Photo> photos;
+    std::vector<Particle> particles;
+};
+
+} // namespace democore

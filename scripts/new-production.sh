@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Writes a new production folder from the template in templates/production/.
+set -euo pipefail
+
+usage() {
+  cat <<'USAGE'
+usage: scripts/new-production.sh NAME DIR
+
+Writes a new production called NAME into the folder DIR (created; it must not exist or
+must be empty), from the template in templates/production/:
+
+  CMakeLists.txt          builds NAME and NAME-capture with find_package(OrviEngine)
+  src/main.cpp            the program: one call to runProduction
+  src/capture_main.cpp    the capture program: one call to runCapture
+  src/Production.cpp      the production's title, data folder and scenes
+  src/PulseScene.cpp      a scene drawing data/shaders/pulse.* on the script's beats
+  data/script.txt         timeline, beat, event, triggers and parameters
+  data/audio/music.ogg    16 s of music at 120 BPM (made by tools/make_template_music)
+  data/splines/testispline.txt  the spline the overlay's spline editor edits
+  data/fonts, graphics    the developer overlay's font
+
+NAME is a letter followed by letters, digits, '_' or '-'; it names the program, its
+CMake project and the window. Build and run the new folder against the installed engine:
+
+  cmake --install build --prefix PREFIX            # once, in this repository
+  cmake -S DIR -B DIR/build -DCMAKE_PREFIX_PATH=PREFIX
+  cmake --build DIR/build
+  cd DIR && ./build/NAME
+
+See docs/making-a-production.md.
+USAGE
+}
+
+case "${1:-}" in
+  -h|--help) usage; exit 0 ;;
+esac
+if [ "$#" -ne 2 ]; then
+  usage >&2
+  exit 2
+fi
+name="$1"
+dir="$2"
+if ! [[ "$name" =~ ^[A-Za-z][A-Za-z0-9_-]*$ ]]; then
+  echo "new-production.sh: NAME must be a letter followed by letters, digits, '_' or '-': '$name'" >&2
+  exit 2
+fi
+if [ -e "$dir" ] && [ -n "$(ls -A -- "$dir" 2>/dev/null)" ]; then
+  echo "new-production.sh: $dir exists and is not empty" >&2
+  exit 1
+fi
+
+root="$(cd "$(dirname "$0")/.." && pwd)"
+template="$root/templates/production"
+[ -d "$template" ] || { echo "new-production.sh: no template at $template" >&2; exit 1; }
+
+mkdir -p -- "$dir"
+cp -R -- "$template/." "$dir/"
+# The developer overlay draws with the engine's own font.
+mkdir -p -- "$dir/data/fonts" "$dir/data/graphics"
+cp -- "$root/data/fonts/testi.fnt" "$dir/data/fonts/"
+cp -- "$root/data/graphics/testi_0.png" "$dir/data/graphics/"
+
+# The name goes into every text file of the template.
+while IFS= read -r -d '' file; do
+  case "$file" in
+    *.ogg|*.png|*.jpg|*.fnt) continue ;;
+  esac
+  if grep -q '@NAME@' -- "$file"; then
+    sed -i "s/@NAME@/$name/g" -- "$file"
+  fi
+done < <(find "$dir" -type f -print0)
+
+echo "wrote the production $name into $dir"

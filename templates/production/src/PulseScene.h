@@ -1,0 +1,18 @@
+#pragma once
+// A full-screen shader driven by the script: it flashes on every beat of "main", its
+// colours come from the "pulse" namespace, the "fadein" event brings it up from black,
+// the "hits" triggers add a kick and the spline "testispline" (the one the overlay's
+// spline editor edits) sets its brightness over time.
+
+#include "core/Scene.h"
+
+class PulseScene : public democore::Scene {
+  public:
+    void init() override;
+    void reset() override {}
+    void update() override;
+    void draw() override;
+
+  private:
+    int steps_ = 0; // 10 ms steps since init
+};
