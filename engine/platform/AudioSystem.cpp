@@ -45,7 +45,18 @@ struct ChannelSlot {
     double anchorPosition = 0.0;
     Clock::time_point anchorTime;
     uint64_t lastUse = 0;
+    // A loop (source frames, loopEnd 0 for none): a play reaching loopEnd from before it
+    // goes on at loopStart, crossfading from what followed loopEnd over kLoopFade frames
+    // so the jump makes no click.
+    double loopStart = 0.0;
+    double loopEnd = 0.0;
+    double fadeTail = 0.0; // source position of the faded-out continuation
+    int fadeLeft = 0;
+    double wrappedBy = 0.0; // loop lengths jumped in the last mixed buffer
 };
+
+// About 3 ms at 44.1 kHz: long enough to hide the seam, short enough to keep the beat.
+constexpr int kLoopFade = 128;
 
 struct Output {
     std::vector<AudioSystem*> systems; // initialised systems, mixed together
@@ -239,21 +250,55 @@ struct AudioMixer {
     // the end of the sound; the channel itself ends at the next callback (mixAll), when
     // the listener has reached the end: until then its position keeps running up to the
     // length and it can still be moved back.
+    // The sound at a source position, linearly interpolated; silence outside it.
+    static void sample(const AudioSound& sound, double position, float& l, float& r) {
+        if (position < 0.0 || position >= static_cast<double>(sound.frames_)) {
+            l = r = 0.0f;
+            return;
+        }
+        const float* s = sound.samples_.data();
+        const auto i0 = static_cast<uint64_t>(position);
+        const float frac = static_cast<float>(position - static_cast<double>(i0));
+        const uint64_t i1 = i0 + 1 < sound.frames_ ? i0 + 1 : i0;
+        l = s[i0 * 2] + (s[i1 * 2] - s[i0 * 2]) * frac;
+        r = s[i0 * 2 + 1] + (s[i1 * 2 + 1] - s[i0 * 2 + 1]) * frac;
+    }
+
+    static bool looping(const ChannelSlot& slot) {
+        return slot.loopEnd > slot.loopStart && slot.loopEnd <= static_cast<double>(slot.sound->frames_);
+    }
+
     static void mixChannel(ChannelSlot& slot, float* out, int frames) {
         const AudioSound& sound = *slot.sound;
         const double step = static_cast<double>(sound.rate_) / kOutputRate;
         const double total = static_cast<double>(sound.frames_);
-        const float* s = sound.samples_.data();
         const float v = slot.volume;
+        slot.wrappedBy = 0.0;
         for (int i = 0; i < frames && slot.position < total; ++i) {
-            const auto i0 = static_cast<uint64_t>(slot.position);
-            const float frac = static_cast<float>(slot.position - static_cast<double>(i0));
-            const uint64_t i1 = i0 + 1 < sound.frames_ ? i0 + 1 : i0;
-            const float l = s[i0 * 2] + (s[i1 * 2] - s[i0 * 2]) * frac;
-            const float r = s[i0 * 2 + 1] + (s[i1 * 2 + 1] - s[i0 * 2 + 1]) * frac;
+            float l = 0.0f;
+            float r = 0.0f;
+            sample(sound, slot.position, l, r);
+            if (slot.fadeLeft > 0) {
+                float tl = 0.0f;
+                float tr = 0.0f;
+                sample(sound, slot.fadeTail, tl, tr);
+                const float g = static_cast<float>(slot.fadeLeft) / kLoopFade;
+                l = l * (1.0f - g) + tl * g;
+                r = r * (1.0f - g) + tr * g;
+                slot.fadeTail += step;
+                --slot.fadeLeft;
+            }
             out[i * 2] += l * v;
             out[i * 2 + 1] += r * v;
+            const double before = slot.position;
             slot.position += step;
+            if (looping(slot) && before < slot.loopEnd && slot.position >= slot.loopEnd) {
+                const double length = slot.loopEnd - slot.loopStart;
+                slot.fadeTail = slot.position;
+                slot.fadeLeft = kLoopFade;
+                slot.position -= length;
+                slot.wrappedBy += length;
+            }
         }
         slot.position = std::min(slot.position, total);
     }
@@ -286,7 +331,11 @@ struct AudioMixer {
             for (ChannelSlot& slot : system->state_->channels) {
                 if (!slot.active || slot.paused) continue;
                 // Large gaps are advanced in one step: position only, no mixing.
+                const double before = slot.position;
                 slot.position += static_cast<double>(slot.sound->rate_) / kOutputRate * frames;
+                if (looping(slot) && before < slot.loopEnd && slot.position >= slot.loopEnd)
+                    slot.position = slot.loopStart + std::fmod(slot.position - slot.loopEnd,
+                                                               slot.loopEnd - slot.loopStart);
                 if (slot.position >= static_cast<double>(slot.sound->frames_)) end(slot);
                 slot.anchorPosition = slot.position;
                 slot.anchorTime = now;
@@ -298,7 +347,10 @@ struct AudioMixer {
     static double heard(const ChannelSlot& slot, Clock::time_point now) {
         if (slot.paused || output().wallClock || !output().device) return slot.position;
         const double elapsed = std::max(0.0, secondsBetween(slot.anchorTime, now));
-        return std::min(slot.anchorPosition + elapsed * slot.sound->rate_, slot.position);
+        // Past a loop's jump in the last buffer the listener is still before it, then after.
+        double h = std::min(slot.anchorPosition + elapsed * slot.sound->rate_, slot.position + slot.wrappedBy);
+        if (slot.wrappedBy > 0.0 && h >= slot.loopEnd) h -= slot.wrappedBy;
+        return h;
     }
 
     // count samples of one side of the sound ending at the heard position, after volume.
@@ -618,6 +670,9 @@ AudioResult AudioSystem::playSound(int channelIndex, AudioSound* sound, bool pau
     slot.position = slot.anchorPosition = 0.0;
     slot.anchorTime = Clock::now();
     slot.lastUse = ++state_->plays;
+    slot.loopStart = slot.loopEnd = 0.0;
+    slot.fadeLeft = 0;
+    slot.wrappedBy = 0.0;
     if (channel) *channel = AudioChannel(this, index, slot.serial);
     return AUDIO_OK;
 }
@@ -700,6 +755,16 @@ AudioResult AudioChannel::setPosition(unsigned int position, unsigned int timeUn
     if (frame >= sound.frames_) return AUDIO_ERR_INVALID_POSITION;
     slot->position = slot->anchorPosition = static_cast<double>(frame);
     slot->anchorTime = Clock::now();
+    slot->fadeLeft = 0;
+    slot->wrappedBy = 0.0;
+    return AUDIO_OK;
+}
+
+AudioResult AudioChannel::setLoop(unsigned int startMs, unsigned int endMs) {
+    AUDIO_CHANNEL_SLOT
+    const double rate = slot->sound->rate_;
+    slot->loopStart = static_cast<double>(startMs) * rate / 1000.0;
+    slot->loopEnd = endMs > startMs ? static_cast<double>(endMs) * rate / 1000.0 : 0.0;
     return AUDIO_OK;
 }
 

@@ -123,6 +123,15 @@ class SplineEditor : public DemoFixture {
         mouseAt(b->x + 2, b->y + 2).leftReleased = true;
         manager->handleInput();
     }
+    // Answers the open yes/no question.
+    void answerQuestion(bool yes) {
+        GUIConfirmationDialog* dialog = manager->confirmationDialog();
+        ASSERT_EQ(manager->activeDialog(), dialog);
+        GUIWidget* b = dialog->findWidget(yes ? "button_yes" : "button_no");
+        ASSERT_NE(b, nullptr);
+        mouseAt(b->x + 2, b->y + 2).leftReleased = true;
+        manager->handleInput();
+    }
     bool enabled(const std::string& name) const { return editor->findWidget(name)->enabled(); }
     std::string fileOf(const std::string& name) const { return splineDir + "/data/splines/" + name + ".txt"; }
     void press(int key) { DemoSystem::instance().window().windowProc(keyEvent(WindowEvent::Type::KeyDown, key)); }
@@ -157,6 +166,9 @@ TEST_F(SplineEditor, WidgetTable) {
         {"textfield_splinename", W / 2, 20},      {"splineinfotextfield", 10, H - 40},
         {"actioninfotextfield", 10, H - 40 + R},  {"debugtextfield", 10, H + 10},
         {"listbox_test", 300, 50},
+        {"listbox_splines", W - 150, 13 * R + 10}, {"button_openspline", W - 150, 12 * R + 10},
+        {"button_undo", 130, 13 * R + 10},        {"button_redo", 130, 14 * R + 10},
+        {"checkbox_showwaveform", 10, 8 * R + 10}, {"button_beatgrid", 10, 12 * R + 10},
     };
     ASSERT_EQ(editor->allWidgets().size(), std::size(table));
     for (size_t i = 0; i < std::size(table); ++i) {
@@ -464,6 +476,7 @@ TEST_F(SplineEditor, TimeMarkersStartAtTheFirstVisibleMarker) {
 TEST_F(SplineEditor, NewSplineSaveAndReloadTwice) {
     spline->addPoint(100, 0.9f);
     clickButton("button_newspline");
+    answerQuestion(true); // the added point is unsaved
     ASSERT_EQ(manager->activeDialog(), manager->textInputDialog());
     EXPECT_EQ(manager->textInputDialog()->text, "splinename");
     // "cancel" leaves the points and the name.
@@ -473,6 +486,7 @@ TEST_F(SplineEditor, NewSplineSaveAndReloadTwice) {
     EXPECT_EQ(editor->find<GUITextField>("textfield_splinename")->getText(), "testispline");
 
     clickButton("button_newspline");
+    answerQuestion(true);
     answerDialog("wave");
     EXPECT_EQ(spline->pointCount(), 0);
     EXPECT_EQ(spline->getName(), "wave");
@@ -537,6 +551,7 @@ TEST_F(SplineEditor, RefusedNamesWriteNothing) {
     editor->find<GUITextField>("textfield_splinename")->setText("kept");
     frameAt(700, 400);
     clickButton("button_newspline");
+    if (manager->activeDialog() == manager->confirmationDialog()) answerQuestion(true);
     answerDialog("../evil");
     EXPECT_EQ(spline->pointCount(), 1);
     EXPECT_EQ(spline->getName(), "kept");
