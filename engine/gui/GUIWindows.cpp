@@ -74,7 +74,8 @@ void TimelineWindow::draw() {
     auto toX = [&](int64_t t) { return timeToX(t, now, sw); };
 
     const TimeAxis axis{static_cast<double>(sw / 2) - static_cast<double>(now) / 100.0, 100.0};
-    drawWaveform(axis, sw, top, bottom);
+    // The waveform in the bottom band, below the trigger lists' row.
+    drawWaveform(axis, sw, top + 222, bottom - 1);
     drawBeatGrid(axis, sw, top, bottom);
     drawLoopSpan(axis, sw, top, bottom);
 

@@ -533,6 +533,12 @@ void SplineEditorWindow::onRightHeld() {
     scrollOffset_ = std::clamp<int64_t>(scrollOffset_, -1000000000000, 1000000000000);
 }
 
+void SplineEditorWindow::setTimeZoom(float zoom) {
+    GUISlider* slider = find<GUISlider>("slider_timezoom");
+    slider->setValue(zoom);
+    timeZoom_ = slider->getValue();
+}
+
 void SplineEditorWindow::zoomAround(float zoom, int anchorX) {
     const double anchorTime = static_cast<double>(anchorX - scrollOffset_) * timeZoom_;
     GUISlider* slider = find<GUISlider>("slider_timezoom");
@@ -908,7 +914,9 @@ void SplineEditorWindow::draw() {
     auto fx = [](int64_t v) { return static_cast<float>(v); };
 
     const TimeAxis axis{static_cast<double>(scrollOffset_), static_cast<double>(timeZoom_)};
-    if (find<GUICheckbox>("checkbox_showwaveform")->isChecked()) drawWaveform(axis, sw, top, bottom);
+    // The waveform lies in the lower part of the curve area, clear of the middle values.
+    if (find<GUICheckbox>("checkbox_showwaveform")->isChecked())
+        drawWaveform(axis, sw, top + (bottom - top) * 0.62f, bottom - 2.0f);
     drawBeatGrid(axis, sw, top, bottom);
     drawLoopSpan(axis, sw, top, bottom);
     if (find<GUICheckbox>("checkbox_showtimemarkers")->isChecked()) {

@@ -123,6 +123,8 @@ class SplineEditorWindow : public GUIWindow {
     void setSelectedPoint(int index) { selectedPoint_ = index; }
     int64_t scrollOffset() const { return scrollOffset_; }
     void setScrollOffset(int64_t offset) { scrollOffset_ = offset; }
+    // Sets the time scale (ms per pixel, as the slider allows) with its slider.
+    void setTimeZoom(float zoom);
     float timeZoom() const { return timeZoom_; }
     int editMode() const { return editMode_; }
 

@@ -61,7 +61,8 @@ democore::Waveform& songWaveform() {
     static const democore::MusicStream* builtFrom = nullptr;
     static bool built = false;
     democore::MusicStream* music = democore::DemoSystem::instance().music();
-    if (!built || builtFrom != music) {
+    // Kept when the music is released (the end of a run): only new music replaces it.
+    if (!built || (music != nullptr && builtFrom != music)) {
         wave.build(music);
         builtFrom = music;
         built = true;
