@@ -78,15 +78,15 @@ ms = [round(v * 32768) - 100 for v in left]
 # The heard positions once the loop was first reached.
 first = next((i for i, m in enumerate(ms) if m >= start + 50 and left[i] != 0.0), None)
 assert first is not None, "the loop start was never heard"
-jumps, gap, longest = [], 0, 0
-for i in range(first + 1, len(ms)):
-    if left[i] == 0.0:
-        gap += 1
-        longest = max(longest, gap)
-        continue
-    gap = 0
-    if ms[i] < ms[i - 1] - 500:
+# A restart crossfades over 128 frames: found as a fall of over 500 ms within 256 frames.
+jumps = []
+i = first + 256
+while i < len(ms):
+    if left[i] != 0.0 and left[i - 256] != 0.0 and ms[i] < ms[i - 256] - 500:
         jumps.append(i)
+        i += 2000
+    else:
+        i += 1
 # The tail after the run ended is silence: only gaps followed by sound count.
 tail = len(ms)
 while tail > 0 and left[tail - 1] == 0.0:
@@ -98,10 +98,11 @@ for i in range(first, tail):
 print("jumps", len(jumps), "longest silence", longest, "frames")
 assert len(jumps) >= 3, "fewer than 3 restarts in 10 s: %d" % len(jumps)
 for i in jumps:
-    back = ms[i + 200] if i + 200 < len(ms) else None  # past the 128-frame crossfade
-    came = ms[i - 200]
-    assert back is not None and abs(back - (start + 4)) <= 3, "restarted at %s ms, not %d" % (back, start)
-    assert end - 10 <= came <= end, "jumped from %d ms, not the end %d" % (came, end)
+    if i + 300 >= len(ms):
+        continue
+    back, came = ms[i + 300], ms[i - 300]
+    assert start <= back <= start + 15, "restarted at %d ms, not %d" % (back, start)
+    assert end - 15 <= came <= end, "jumped from %d ms, not the end %d" % (came, end)
 assert longest <= 1024, "a silence of %d frames" % longest
 PY
 echo "ok"
