@@ -187,8 +187,6 @@ const std::vector<std::string>& HelpWindow::lines() {
         "F3 - reload resources",
         "",
         "J - go to jump time",
-        "I / O - loop start / end",
-        "L - clear the loop",
         "S - toggle sound",
         "",
         "Tab - toggle GUI",
