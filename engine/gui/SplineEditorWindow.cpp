@@ -236,7 +236,8 @@ bool SplineEditorWindow::undo() {
     }
     selectedPoint_ = -1;
     setWidgetsFromSpline();
-    showAction("undo: spline " + spline_->getName() + ", " + str(spline_->pointCount()) + " points");
+    showAction("undo: spline " + spline_->getName() + ", " + str(spline_->pointCount()) +
+               (spline_->pointCount() == 1 ? " point" : " points"));
     return true;
 }
 
@@ -247,7 +248,8 @@ bool SplineEditorWindow::redo() {
     }
     selectedPoint_ = -1;
     setWidgetsFromSpline();
-    showAction("redo: spline " + spline_->getName() + ", " + str(spline_->pointCount()) + " points");
+    showAction("redo: spline " + spline_->getName() + ", " + str(spline_->pointCount()) +
+               (spline_->pointCount() == 1 ? " point" : " points"));
     return true;
 }
 

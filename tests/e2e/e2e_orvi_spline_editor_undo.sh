@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Undo in the running intro: "testispline" saved untouched gives the reference file; a
+# Undo in the running intro: a point added and saved gives the reference file; a second
 # point added with a click, Ctrl+Z and a save leave the file byte for byte as it was.
 # "delete spline" on an unsaved point asks first (the yes/no question shows over the
 # editor) and "no" keeps the point; Escape then asks whether to save, and a second Escape
@@ -18,23 +18,24 @@ pause_demo
 show_editor
 
 file="$WORK/data/splines/testispline.txt"
-click "$BUTTON_X" "$(button_y 24)" # save spline, untouched
+click 600 375
+wait_log "added point time 4800 value 0.5" 1 30 || fail "the click added no point"
+click "$BUTTON_X" "$(button_y 24)" # save spline: the reference
 wait_log "saved spline testispline to data/splines/testispline.txt" 1 30 || fail "not saved"
 cp "$file" "$WORK/reference.txt"
 
-click 600 375
-wait_log "added point time 4800 value 0.5" 1 30 || fail "the click added no point"
+click 700 210
+wait_log "added point time 5600 value 0.2" 1 30 || fail "the second click added no point"
 timeout 10 xdotool mousemove --window "$WIN" 700 500 >/dev/null 2>&1
 hold_keys ctrl z
-points="$(sed -n 's/^points = //p' "$WORK/reference.txt")"
-wait_log "undo: spline testispline, $points points" 1 30 || fail "Ctrl+Z did not undo"
+wait_log "undo: spline testispline, 1 point" 1 30 || fail "Ctrl+Z did not undo"
 click "$BUTTON_X" "$(button_y 24)"
 wait_log "saved spline testispline to data/splines/testispline.txt" 2 30 || fail "not saved again"
 cmp -s "$file" "$WORK/reference.txt" || fail "add, undo and save changed the file: $(diff "$WORK/reference.txt" "$file")"
 
 # An unsaved point: "delete spline" asks, the question is on screen, "no" keeps the point.
-click 600 375
-wait_log "added point time 4800 value 0.5" 2 30 || fail "the second click added no point"
+click 700 210
+wait_log "added point time 5600 value 0.2" 2 30 || fail "the third click added no point"
 click "$BUTTON_X" "$(button_y 27)"
 wait_log "asking: unsaved: delete spline?" 1 30 || fail "delete spline on unsaved changes did not ask"
 # The dialog (200 × 100, centred): its white face over the editor's middle.
