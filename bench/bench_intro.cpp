@@ -14,6 +14,10 @@
 // 5. The developer overlay: the same busiest frames with view 1 of the GUI shown against
 //    hidden (goal: at most 1.15).
 //
+// 6. The spline editor (view 2) with the song's waveform and the beat grid against without
+//    them (goal: at most 1.1), and the curve's sampling at 100 ms a pixel across 1920
+//    pixels: one sample per millisecond (as it was) against one per pixel column.
+//
 // Usage: bench_intro [frames per round]   (default 60; 5 rounds of each kind)
 
 #include "BenchSupport.h"
@@ -22,6 +26,11 @@
 #include "core/FrameLoop.h"
 #include "core/Log.h"
 #include "core/TickSource.h"
+#include "gui/GUIInput.h"
+#include "gui/GUIManager.h"
+#include "gui/GUIWidgets.h"
+#include "gui/SplineEditorWindow.h"
+#include "gui/TimeAxisLayers.h"
 #include "platform/StartupSettings.h"
 #include "Flow.h"
 #include "IntroStartup.h"
@@ -165,7 +174,11 @@ int main(int argc, char** argv) {
     const double startupMs = msSince(dialog.confirmedAt);
 
     // 2. Frames. The music goes, so the clock follows the manual ticks alone; it is
-    // placed inside the finale's heavy rain and the scene stepped there.
+    // placed inside the finale's heavy rain and the scene stepped there. The waveform is
+    // taken from it first (the editor's view draws it below).
+    const auto waveStart = Clock::now();
+    const bool haveWave = !demogui::songWaveform().empty();
+    const double waveBuildMs = msSince(waveStart);
     system.releaseMusic();
     ticks.freeze();
     ticks.advance(65000);
@@ -192,6 +205,59 @@ int main(int argc, char** argv) {
         system.toggleGUI();
     }
     const int32_t clockAfter = system.currentTime();
+
+    // 6. The spline editor's view, with the waveform and the grid of the script's beat
+    // "main" against without them, at the same moment (each round draws both).
+    demogui::GUIManager& gui = demogui::GUIManager::instance();
+    auto* editor = dynamic_cast<demogui::SplineEditorWindow*>(gui.viewWindows(2).front());
+    double editorPlainTotal = 0, editorLayersTotal = 0;
+    if (editor != nullptr) {
+        for (int i = 0; i < 20; ++i)
+            editor->spline()->addPoint(i * 3700, static_cast<float>((i * 7) % 10) / 10.0f);
+        editor->setScrollOffset(-static_cast<int64_t>(clockAfter) / 8 + 500);
+        gui.setCurrentView(2);
+        system.toggleGUI();
+        auto* waveBox = editor->find<demogui::GUICheckbox>("checkbox_showwaveform");
+        for (int round = 0; round < rounds; ++round) {
+            waveBox->setChecked(false);
+            demogui::setChosenBeat("");
+            editorPlainTotal += frameMs(*demo, ticks, framesPerRound);
+            waveBox->setChecked(true);
+            demogui::setChosenBeat("main");
+            editorLayersTotal += frameMs(*demo, ticks, framesPerRound);
+        }
+        system.toggleGUI();
+        gui.setCurrentView(1);
+    }
+    // The curve's sampling at 100 ms a pixel over 1920 pixels (192 s of curve).
+    double perMsSampling = 0, perColumnSampling = 0;
+    size_t perMsVertices = 0, perColumnVertices = 0;
+    if (editor != nullptr) {
+        editor->setTimeZoom(100.0f);
+        editor->setScrollOffset(0);
+        const Spline& spline = *editor->spline();
+        const int64_t to = std::min<int64_t>(spline.lastTime(), editor->xToTime(1920));
+        perMsSampling = stepMs(
+            [&] {
+                int64_t lastX = editor->timeToX(0), lastY = editor->valueToY(spline.evaluate(0));
+                perMsVertices = 1;
+                for (int64_t t = 1; t < to; ++t) {
+                    const int64_t px = editor->timeToX(t);
+                    const int64_t py = editor->valueToY(spline.evaluate(static_cast<int32_t>(t)));
+                    if (px == lastX && py == lastY) continue;
+                    ++perMsVertices;
+                    lastX = px;
+                    lastY = py;
+                }
+            },
+            20);
+        perColumnSampling = stepMs(
+            [&] {
+                perColumnVertices = 0;
+                editor->sampleCurve(0, to, [&](int64_t, int64_t) { ++perColumnVertices; });
+            },
+            20);
+    }
 
     // The spline preview at this same moment, on against off.
     installSplinePreview();
@@ -260,6 +326,17 @@ int main(int argc, char** argv) {
     std::printf("with the developer overlay's view 1 shown, %d x %d frames: %.2f ms per frame\n", rounds,
                 framesPerRound, overlay);
     std::printf("overlay ratio: %.2f (goal: at most 1.15)\n", overlay / intro);
+    if (editor != nullptr) {
+        const double editorPlain = editorPlainTotal / rounds, editorLayers = editorLayersTotal / rounds;
+        std::printf("spline editor view, %d x %d frames: %.2f ms per frame with the waveform%s and the beat "
+                    "grid, %.2f ms without (waveform made in %.1f ms)\n",
+                    rounds, framesPerRound, editorLayers, haveWave ? "" : " (no music: empty)", editorPlain,
+                    waveBuildMs);
+        std::printf("editor layers ratio: %.2f (goal: at most 1.1)\n", editorLayers / editorPlain);
+        std::printf("curve sampling at 100 ms a pixel over 1920 pixels: per millisecond %.3f ms (%zu vertices), "
+                    "per pixel column %.3f ms (%zu vertices)\n",
+                    perMsSampling, perMsVertices, perColumnSampling, perColumnVertices);
+    }
     demo->stop();
     demo.reset();
     return 0;

@@ -46,6 +46,7 @@ class TimelineWindow;
 class GeneralInfoWindow;
 class RenderStatisticsWindow;
 class HelpWindow;
+class SplineEditorWindow;
 class GUIConfirmationDialog;
 class GUIInfoDialog;
 class GUITextInputDialog;
@@ -70,6 +71,13 @@ class GUIManager {
     // or while an Escape the GUI took is still held: Escape then ends the editing, not
     // the run.
     bool takesEscape() const;
+    // Escape in developer mode with unsaved splines: the first time it opens the question
+    // "save unsaved splines?" and returns false (the run goes on); "yes" saves them and
+    // ends the run, "no" ends it, Escape again ends it without saving. True otherwise.
+    bool allowsExit();
+    bool exitRequested() const { return exitRequested_; }
+    // The run is to end (the answer to the exit question).
+    void requestExit();
     void draw();
 
     // Opens dialog `type` (DialogType) for `requester`; the requester's onDialogResult
@@ -93,6 +101,7 @@ class GUIManager {
     GeneralInfoWindow* generalInfoWindow() const { return generalInfoWindow_; }
     RenderStatisticsWindow* renderStatisticsWindow() const { return renderStatisticsWindow_; }
     HelpWindow* helpWindow() const { return helpWindow_; }
+    SplineEditorWindow* splineEditorWindow() const { return splineEditorWindow_; }
     GUIConfirmationDialog* confirmationDialog() const { return confirmationDialog_; }
     GUIInfoDialog* infoDialog() const { return infoDialog_; }
     GUITextInputDialog* textInputDialog() const { return textInputDialog_; }
@@ -120,6 +129,9 @@ class GUIManager {
     GeneralInfoWindow* generalInfoWindow_ = nullptr;
     RenderStatisticsWindow* renderStatisticsWindow_ = nullptr;
     HelpWindow* helpWindow_ = nullptr;
+    SplineEditorWindow* splineEditorWindow_ = nullptr;
+    bool exitAsked_ = false;
+    bool exitRequested_ = false;
     GUIConfirmationDialog* confirmationDialog_ = nullptr;
     GUIInfoDialog* infoDialog_ = nullptr;
     GUITextInputDialog* textInputDialog_ = nullptr;

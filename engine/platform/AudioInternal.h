@@ -42,7 +42,18 @@ struct ChannelSlot {
     double anchorPosition = 0.0;
     Clock::time_point anchorTime;
     uint64_t lastUse = 0;
+    // A loop (source frames, loopEnd 0 for none): a play reaching loopEnd from before it
+    // goes on at loopStart, crossfading from what followed loopEnd over kLoopFade frames
+    // so the jump makes no click.
+    double loopStart = 0.0;
+    double loopEnd = 0.0;
+    double fadeTail = 0.0; // source position of the faded-out continuation
+    int fadeLeft = 0;
+    double wrappedBy = 0.0; // loop lengths jumped in the last mixed buffer
 };
+
+// About 3 ms at 44.1 kHz: long enough to hide the seam, short enough to keep the beat.
+constexpr int kLoopFade = 128;
 
 struct Output {
     std::vector<AudioSystem*> systems; // initialised systems, mixed together
@@ -103,6 +114,9 @@ struct AudioMixer {
     // the listener has reached the end: until then its position keeps running up to the
     // length and it can still be moved back.
     static void mixChannel(ChannelSlot& slot, float* out, int frames);
+    // The sound at a source position, linearly interpolated; silence outside it.
+    static void sample(const AudioSound& sound, double position, float& l, float& r);
+    static bool looping(const ChannelSlot& slot);
     static void mixAll(float* out, int frames, Clock::time_point now);
     // The silent output: advances every playing channel by the output frames the wall
     // clock has run since the previous call.

@@ -3,6 +3,7 @@
 #include "platform/AudioInternal.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace democore {
 
@@ -29,21 +30,54 @@ void AudioMixer::end(ChannelSlot& slot) {
     slot.sound = nullptr;
 }
 
+void AudioMixer::sample(const AudioSound& sound, double position, float& l, float& r) {
+    if (position < 0.0 || position >= static_cast<double>(sound.frames_)) {
+        l = r = 0.0f;
+        return;
+    }
+    const float* s = sound.samples_.data();
+    const auto i0 = static_cast<uint64_t>(position);
+    const float frac = static_cast<float>(position - static_cast<double>(i0));
+    const uint64_t i1 = i0 + 1 < sound.frames_ ? i0 + 1 : i0;
+    l = s[i0 * 2] + (s[i1 * 2] - s[i0 * 2]) * frac;
+    r = s[i0 * 2 + 1] + (s[i1 * 2 + 1] - s[i0 * 2 + 1]) * frac;
+}
+
+bool AudioMixer::looping(const ChannelSlot& slot) {
+    return slot.loopEnd > slot.loopStart && slot.loopEnd <= static_cast<double>(slot.sound->frames_);
+}
+
 void AudioMixer::mixChannel(ChannelSlot& slot, float* out, int frames) {
     const AudioSound& sound = *slot.sound;
     const double step = static_cast<double>(sound.rate_) / kOutputRate;
     const double total = static_cast<double>(sound.frames_);
-    const float* s = sound.samples_.data();
     const float v = slot.volume;
+    slot.wrappedBy = 0.0;
     for (int i = 0; i < frames && slot.position < total; ++i) {
-        const auto i0 = static_cast<uint64_t>(slot.position);
-        const float frac = static_cast<float>(slot.position - static_cast<double>(i0));
-        const uint64_t i1 = i0 + 1 < sound.frames_ ? i0 + 1 : i0;
-        const float l = s[i0 * 2] + (s[i1 * 2] - s[i0 * 2]) * frac;
-        const float r = s[i0 * 2 + 1] + (s[i1 * 2 + 1] - s[i0 * 2 + 1]) * frac;
+        float l = 0.0f;
+        float r = 0.0f;
+        sample(sound, slot.position, l, r);
+        if (slot.fadeLeft > 0) {
+            float tl = 0.0f;
+            float tr = 0.0f;
+            sample(sound, slot.fadeTail, tl, tr);
+            const float g = static_cast<float>(slot.fadeLeft) / kLoopFade;
+            l = l * (1.0f - g) + tl * g;
+            r = r * (1.0f - g) + tr * g;
+            slot.fadeTail += step;
+            --slot.fadeLeft;
+        }
         out[i * 2] += l * v;
         out[i * 2 + 1] += r * v;
+        const double before = slot.position;
         slot.position += step;
+        if (looping(slot) && before < slot.loopEnd && slot.position >= slot.loopEnd) {
+            const double length = slot.loopEnd - slot.loopStart;
+            slot.fadeTail = slot.position;
+            slot.fadeLeft = kLoopFade;
+            slot.position -= length;
+            slot.wrappedBy += length;
+        }
     }
     slot.position = std::min(slot.position, total);
 }
@@ -74,7 +108,11 @@ void AudioMixer::pump() {
         for (ChannelSlot& slot : system->state_->channels) {
             if (!slot.active || slot.paused) continue;
             // Large gaps are advanced in one step: position only, no mixing.
+            const double before = slot.position;
             slot.position += static_cast<double>(slot.sound->rate_) / kOutputRate * frames;
+            if (looping(slot) && before < slot.loopEnd && slot.position >= slot.loopEnd)
+                slot.position = slot.loopStart + std::fmod(slot.position - slot.loopEnd,
+                                                           slot.loopEnd - slot.loopStart);
             if (slot.position >= static_cast<double>(slot.sound->frames_)) end(slot);
             slot.anchorPosition = slot.position;
             slot.anchorTime = now;
@@ -84,7 +122,10 @@ void AudioMixer::pump() {
 double AudioMixer::heard(const ChannelSlot& slot, Clock::time_point now) {
     if (slot.paused || output().wallClock || !output().device) return slot.position;
     const double elapsed = std::max(0.0, secondsBetween(slot.anchorTime, now));
-    return std::min(slot.anchorPosition + elapsed * slot.sound->rate_, slot.position);
+    // Past a loop's jump in the last buffer the listener is still before it, then after.
+    double h = std::min(slot.anchorPosition + elapsed * slot.sound->rate_, slot.position + slot.wrappedBy);
+    if (slot.wrappedBy > 0.0 && h >= slot.loopEnd) h -= slot.wrappedBy;
+    return h;
 }
 
 void AudioMixer::recent(const ChannelSlot& slot, float* values, int count, int side) {

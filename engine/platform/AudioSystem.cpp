@@ -253,6 +253,9 @@ AudioResult AudioSystem::playSound(int channelIndex, AudioSound* sound, bool pau
     slot.position = slot.anchorPosition = 0.0;
     slot.anchorTime = Clock::now();
     slot.lastUse = ++state_->plays;
+    slot.loopStart = slot.loopEnd = 0.0;
+    slot.fadeLeft = 0;
+    slot.wrappedBy = 0.0;
     if (channel) *channel = AudioChannel(this, index, slot.serial);
     return AUDIO_OK;
 }
@@ -329,6 +332,16 @@ AudioResult AudioChannel::setPosition(unsigned int position, unsigned int timeUn
     if (frame >= sound.frames_) return AUDIO_ERR_INVALID_POSITION;
     slot->position = slot->anchorPosition = static_cast<double>(frame);
     slot->anchorTime = Clock::now();
+    slot->fadeLeft = 0;
+    slot->wrappedBy = 0.0;
+    return AUDIO_OK;
+}
+
+AudioResult AudioChannel::setLoop(unsigned int startMs, unsigned int endMs) {
+    AUDIO_CHANNEL_SLOT
+    const double rate = slot->sound->rate_;
+    slot->loopStart = static_cast<double>(startMs) * rate / 1000.0;
+    slot->loopEnd = endMs > startMs ? static_cast<double>(endMs) * rate / 1000.0 : 0.0;
     return AUDIO_OK;
 }
 
