@@ -221,10 +221,10 @@ int main(int argc, char** argv) {
         for (int round = 0; round < rounds; ++round) {
             waveBox->setChecked(false);
             demogui::setChosenBeat("");
-            editorPlainTotal += frameMs(*demo, ticks, framesPerRound);
+            editorPlainTotal += frameLoopMs(*demo, ticks, framesPerRound);
             waveBox->setChecked(true);
             demogui::setChosenBeat("main");
-            editorLayersTotal += frameMs(*demo, ticks, framesPerRound);
+            editorLayersTotal += frameLoopMs(*demo, ticks, framesPerRound);
         }
         system.toggleGUI();
         gui.setCurrentView(1);
