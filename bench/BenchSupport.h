@@ -8,7 +8,7 @@
 #include "core/Log.h"
 #include "core/TickSource.h"
 #include "platform/StartupSettings.h"
-#include "productions/Orvi.h"
+#include "Orvi.h"
 
 #include <GL/glew.h>
 
