@@ -12,6 +12,7 @@
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -90,14 +91,17 @@ class SyncEditorClientTest : public ::testing::Test {
         }
         return got;
     }
-    void send(const std::vector<uint8_t>& bytes) {
+    // Sends as the editor and polls the client until `arrived` holds (at most 5 s): a loaded
+    // machine may take a while to hand loopback bytes over.
+    void send(const std::vector<uint8_t>& bytes, const std::function<bool()>& arrived) {
         ASSERT_EQ(::send(editor, bytes.data(), bytes.size(), MSG_NOSIGNAL),
                   static_cast<ssize_t>(bytes.size()));
-        // Loopback delivers at once; a few polls take it in.
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 2500; ++i) {
             client.poll(host, true);
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            if (arrived()) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
+        ADD_FAILURE() << "the client did not take in what the editor sent";
     }
     static std::vector<uint8_t> getTrack(const std::string& name) {
         std::vector<uint8_t> out;
@@ -117,7 +121,8 @@ class SyncEditorClientTest : public ::testing::Test {
     void greet() {
         const std::vector<uint8_t> hello = receive(kSyncClientGreeting.size());
         ASSERT_EQ(std::string(hello.begin(), hello.end()), "hello, synctracker!");
-        send(std::vector<uint8_t>(kSyncServerGreeting.begin(), kSyncServerGreeting.end()));
+        send(std::vector<uint8_t>(kSyncServerGreeting.begin(), kSyncServerGreeting.end()),
+             [this] { return client.isConnected(); });
     }
 
     SyncEditorClient& client = SyncEditorClient::instance();
@@ -165,22 +170,23 @@ TEST_F(SyncEditorClientTest, GreetsAsksForEachTrackOnceAndAppliesTheEditorsComma
     EXPECT_EQ(receive(getTrack("cam:c").size()), getTrack("cam:c"));
     EXPECT_EQ(client.requestedCount(), 3u);
 
-    send(setKey(2, 16, 5.0f, SyncKeyLinear));
-    send(setKey(0, 4, -1.0f, SyncKeyRamp));
+    send(setKey(2, 16, 5.0f, SyncKeyLinear), [c] { return c->hasKeys(); });
+    send(setKey(0, 4, -1.0f, SyncKeyRamp), [a] { return a->hasKeys(); });
     ASSERT_EQ(c->keys().size(), 1u);
+    ASSERT_EQ(a->keys().size(), 1u);
     EXPECT_EQ(c->keys()[0], (SyncKey{16, 5.0f, SyncKeyLinear}));
     EXPECT_EQ(a->keys()[0], (SyncKey{4, -1.0f, SyncKeyRamp}));
     std::vector<uint8_t> del{SyncCmdDeleteKey};
     appendBE32(del, 2);
     appendBE32(del, 16);
-    send(del);
+    send(del, [c] { return !c->hasKeys(); });
     EXPECT_FALSE(c->hasKeys());
 
     // Pause and seek as the developer keys do; nothing is sent while paused.
-    send({SyncCmdPause, 1, SyncCmdSetRow, 0, 0, 0, 32});
+    send({SyncCmdPause, 1, SyncCmdSetRow, 0, 0, 0, 32}, [this] { return host.journal.size() >= 2; });
     EXPECT_EQ(host.journal, (std::vector<std::string>{"pause", "seek 2000"}));
     host.time = 5000;
-    send({SyncCmdPause, 0});
+    send({SyncCmdPause, 0}, [this] { return !host.paused; });
     // Playing again at 5000 ms: row 80 goes out, once.
     EXPECT_EQ(receive(5), (std::vector<uint8_t>{SyncCmdSetRow, 0, 0, 0, 80}));
     host.time = 5010; // row 80.16: the same whole row
@@ -201,7 +207,7 @@ TEST_F(SyncEditorClientTest, ATrackNeverAskedForClosesWithOneLineAndItRetriesOnc
     ASSERT_TRUE(acceptEditor());
     greet();
     receive(getTrack("orvi:a").size() + 5);
-    send(setKey(1, 0, 1.0f, SyncKeyStep));
+    send(setKey(1, 0, 1.0f, SyncKeyStep), [this] { return !client.isConnected(); });
     EXPECT_FALSE(client.isConnected());
     EXPECT_EQ(
         log.count("sync editor connection to " + address + " closed: track 1 was never requested (1 were)"),
