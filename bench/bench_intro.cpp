@@ -14,13 +14,23 @@
 // 5. The developer overlay: the same busiest frames with view 1 of the GUI shown against
 //    hidden (goal: at most 1.15).
 //
+// 6. The spline editor (view 2) with the song's waveform and the beat grid against without
+//    them (goal: at most 1.1), and the curve's sampling at 100 ms a pixel across 1920
+//    pixels: one sample per millisecond (as it was) against one per pixel column.
+//
 // Usage: bench_intro [frames per round]   (default 60; 5 rounds of each kind)
 
+#include "BenchSupport.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
 #include "core/FrameLoop.h"
 #include "core/Log.h"
 #include "core/TickSource.h"
+#include "gui/GUIInput.h"
+#include "gui/GUIManager.h"
+#include "gui/GUIWidgets.h"
+#include "gui/SplineEditorWindow.h"
+#include "gui/TimeAxisLayers.h"
 #include "platform/StartupSettings.h"
 #include "Flow.h"
 #include "IntroStartup.h"
@@ -46,22 +56,9 @@
 #include <vector>
 
 using namespace democore;
-using Clock = std::chrono::steady_clock;
+using namespace bench;
 
 namespace {
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Processor time of the whole process (the software renderer's threads included): on a
-// shared, loaded machine a steadier measure of a frame's cost than the wall clock.
-double cpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
-}
-double lastCpuMs = 0; // per frame, of the last frameMs or plasmaMs
 
 // Answers the dialog at once and remembers when it did: the start of the measured start-up.
 class TimedPreset : public PresetSettingsSource {
@@ -105,33 +102,6 @@ class BenchTicks : public TickSource {
     bool manual_ = false;
     uint32_t now_ = 1000;
 };
-
-double frameMs(DemoContext& demo, BenchTicks& ticks, int frames) {
-    FrameResult result;
-    const auto start = Clock::now();
-    const double cpuStart = cpuMs();
-    for (int i = 0; i < frames; ++i) {
-        ticks.advance(16);
-        runFrame(demo, result);
-        glFinish();
-    }
-    lastCpuMs = (cpuMs() - cpuStart) / frames;
-    return msSince(start) / frames;
-}
-
-double plasmaMs(Orvi& scene, int frames) {
-    const auto start = Clock::now();
-    const double cpuStart = cpuMs();
-    for (int i = 0; i < frames; ++i) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        scene.drawPlasma();
-        DemoSystem::instance().swapBuffers();
-        glFinish();
-    }
-    lastCpuMs = (cpuMs() - cpuStart) / frames;
-    return msSince(start) / frames;
-}
 
 // Frames of one moment (the clock stands still): the scenes drawn plainly or through
 // the spline preview's glow.
@@ -177,24 +147,13 @@ template <typename Step> double stepMs(Step step, int frames) {
 
 int main(int argc, char** argv) {
     const int framesPerRound = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
-    if (!std::filesystem::exists("data/script.txt")) {
-        std::fprintf(stderr, "bench_intro: run from the repository root (data/script.txt not found)\n");
-        return 1;
-    }
+    if (!runFromRepositoryRoot("bench_intro", "data/script.txt")) return 1;
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const size_t dataBytes = warmFileCache();
 
-    Log::instance();
-    DemoSystem& system = DemoSystem::instance();
-    system.init();
     BenchTicks ticks;
-    system.setTickSource(&ticks);
-    StartupSettings preset;
-    preset.modes = {DisplayMode{1024, 768, 32, 0}};
-    preset.soundWanted = true;
-    preset.confirmed = true;
-    TimedPreset dialog(preset);
-    system.setSettingsSource(&dialog);
+    TimedPreset dialog(windowSettings(true));
+    DemoSystem& system = startSystem(ticks, dialog);
 
     // 1. Start-up as the program does it, to the first frame on screen.
     auto demo = std::make_unique<Demo>(ProdTimelineDemo, "data/script.txt");
@@ -216,12 +175,16 @@ int main(int argc, char** argv) {
     const double startupMs = msSince(dialog.confirmedAt);
 
     // 2. Frames. The music goes, so the clock follows the manual ticks alone; it is
-    // placed inside the finale's heavy rain and the scene stepped there.
+    // placed inside the finale's heavy rain and the scene stepped there. The waveform is
+    // taken from it first (the editor's view draws it below).
+    const auto waveStart = Clock::now();
+    const bool haveWave = !demogui::songWaveform().empty();
+    const double waveBuildMs = msSince(waveStart);
     system.releaseMusic();
     ticks.freeze();
     ticks.advance(65000);
     runFrame(*demo, first);
-    frameMs(*demo, ticks, 60); // photos and particles reach their steady numbers
+    frameLoopMs(*demo, ticks, 60); // photos and particles reach their steady numbers
     auto* orvi = dynamic_cast<Orvi*>(demo->getScene("orvi"));
     if (orvi == nullptr) {
         std::fprintf(stderr, "bench_intro: no scene \"orvi\"\n");
@@ -232,16 +195,17 @@ int main(int argc, char** argv) {
     size_t photosSeen = 0, particlesSeen = 0;
     constexpr int rounds = 5;
     for (int round = 0; round < rounds; ++round) {
-        introTotal += frameMs(*demo, ticks, framesPerRound);
-        introCpu += lastCpuMs;
+        double cpu = 0;
+        introTotal += frameLoopMs(*demo, ticks, framesPerRound, &cpu);
+        introCpu += cpu;
         photosSeen = std::max(photosSeen, orvi->photos.size());
         particlesSeen = std::max(particlesSeen, orvi->particles.size());
         ParamStore::instance().useNamespace("orvi");
-        plasmaTotal += plasmaMs(*orvi, framesPerRound);
-        plasmaCpu += lastCpuMs;
+        plasmaTotal += plasmaMs(*orvi, framesPerRound, &cpu);
+        plasmaCpu += cpu;
         if (flow) flowTotal += flowMs(*flow, framesPerRound);
         system.toggleGUI(); // view 1: timeline, info, statistics and help windows
-        overlayTotal += frameMs(*demo, ticks, framesPerRound);
+        overlayTotal += frameLoopMs(*demo, ticks, framesPerRound);
         system.toggleGUI();
     }
     const int32_t clockAfter = system.currentTime();
@@ -264,6 +228,59 @@ int main(int argc, char** argv) {
         }
     }
 
+    // 6. The spline editor's view, with the waveform and the grid of the script's beat
+    // "main" against without them, at the same moment (each round draws both).
+    demogui::GUIManager& gui = demogui::GUIManager::instance();
+    auto* editor = dynamic_cast<demogui::SplineEditorWindow*>(gui.viewWindows(2).front());
+    double editorPlainTotal = 0, editorLayersTotal = 0;
+    if (editor != nullptr) {
+        for (int i = 0; i < 20; ++i)
+            editor->spline()->addPoint(i * 3700, static_cast<float>((i * 7) % 10) / 10.0f);
+        editor->setScrollOffset(-static_cast<int64_t>(clockAfter) / 8 + 500);
+        gui.setCurrentView(2);
+        system.toggleGUI();
+        auto* waveBox = editor->find<demogui::GUICheckbox>("checkbox_showwaveform");
+        for (int round = 0; round < rounds; ++round) {
+            waveBox->setChecked(false);
+            demogui::setChosenBeat("");
+            editorPlainTotal += frameLoopMs(*demo, ticks, framesPerRound);
+            waveBox->setChecked(true);
+            demogui::setChosenBeat("main");
+            editorLayersTotal += frameLoopMs(*demo, ticks, framesPerRound);
+        }
+        system.toggleGUI();
+        gui.setCurrentView(1);
+    }
+    // The curve's sampling at 100 ms a pixel over 1920 pixels (192 s of curve).
+    double perMsSampling = 0, perColumnSampling = 0;
+    size_t perMsVertices = 0, perColumnVertices = 0;
+    if (editor != nullptr) {
+        editor->setTimeZoom(100.0f);
+        editor->setScrollOffset(0);
+        const Spline& spline = *editor->spline();
+        const int64_t to = std::min<int64_t>(spline.lastTime(), editor->xToTime(1920));
+        perMsSampling = stepMs(
+            [&] {
+                int64_t lastX = editor->timeToX(0), lastY = editor->valueToY(spline.evaluate(0));
+                perMsVertices = 1;
+                for (int64_t t = 1; t < to; ++t) {
+                    const int64_t px = editor->timeToX(t);
+                    const int64_t py = editor->valueToY(spline.evaluate(static_cast<int32_t>(t)));
+                    if (px == lastX && py == lastY) continue;
+                    ++perMsVertices;
+                    lastX = px;
+                    lastY = py;
+                }
+            },
+            20);
+        perColumnSampling = stepMs(
+            [&] {
+                perColumnVertices = 0;
+                editor->sampleCurve(0, to, [&](int64_t, int64_t) { ++perColumnVertices; });
+            },
+            20);
+    }
+
     // The spline preview at this same moment, on against off.
     installSplinePreview();
     PostProcess& post = PostProcess::instance();
@@ -281,7 +298,8 @@ int main(int argc, char** argv) {
         },
         framesPerRound);
     const double downsampleMs = stepMs([&] { post.downsample(0); }, framesPerRound);
-    const double glowNoBlurMs = stepMs([&] { post.glow(0, 0, 0.1f, 0.1f, 0.5f, 9.5f, true); }, framesPerRound);
+    const double glowNoBlurMs =
+        stepMs([&] { post.glow(0, 0, 0.1f, 0.1f, 0.5f, 9.5f, true); }, framesPerRound);
     const double glowMs = stepMs([&] { post.glow(0, 6, 0.1f, 0.1f, 0.5f, 9.5f, true); }, framesPerRound);
 
     // 3. The same pictures alone: the registry emptied, every picture decoded again (on
@@ -340,6 +358,17 @@ int main(int argc, char** argv) {
     std::printf("with the developer overlay's view 1 shown, %d x %d frames: %.2f ms per frame\n", rounds,
                 framesPerRound, overlay);
     std::printf("overlay ratio: %.2f (goal: at most 1.15)\n", overlay / intro);
+    if (editor != nullptr) {
+        const double editorPlain = editorPlainTotal / rounds, editorLayers = editorLayersTotal / rounds;
+        std::printf("spline editor view, %d x %d frames: %.2f ms per frame with the waveform%s and the beat "
+                    "grid, %.2f ms without (waveform made in %.1f ms)\n",
+                    rounds, framesPerRound, editorLayers, haveWave ? "" : " (no music: empty)", editorPlain,
+                    waveBuildMs);
+        std::printf("editor layers ratio: %.2f (goal: at most 1.1)\n", editorLayers / editorPlain);
+        std::printf("curve sampling at 100 ms a pixel over 1920 pixels: per millisecond %.3f ms (%zu vertices), "
+                    "per pixel column %.3f ms (%zu vertices)\n",
+                    perMsSampling, perMsVertices, perColumnSampling, perColumnVertices);
+    }
     demo->stop();
     demo.reset();
     return 0;

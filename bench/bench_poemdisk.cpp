@@ -5,6 +5,7 @@
 //
 // Usage: bench_poemdisk [frames per round]   (default 60; 5 rounds of each kind)
 
+#include "BenchSupport.h"
 #include "core/DemoSystem.h"
 #include "core/FrameLoop.h"
 #include "core/Log.h"
@@ -26,58 +27,16 @@
 #include <memory>
 
 using namespace democore;
-using Clock = std::chrono::steady_clock;
-
-namespace {
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double poemMs(poemdisk::PoetryDisk& disk, ManualTicks& ticks, int frames) {
-    FrameResult result;
-    const auto start = Clock::now();
-    for (int i = 0; i < frames; ++i) {
-        ticks.advance(16);
-        runFrame(disk, result);
-        glFinish();
-    }
-    return msSince(start) / frames;
-}
-
-double plasmaMs(Orvi& scene, int frames) {
-    const auto start = Clock::now();
-    for (int i = 0; i < frames; ++i) {
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        scene.drawPlasma();
-        DemoSystem::instance().swapBuffers();
-        glFinish();
-    }
-    return msSince(start) / frames;
-}
-
-} // namespace
+using namespace bench;
 
 int main(int argc, char** argv) {
     const int framesPerRound = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
-    if (!std::filesystem::exists("data/poetry.txt")) {
-        std::fprintf(stderr, "bench_poemdisk: run from the repository root (data/poetry.txt not found)\n");
-        return 1;
-    }
+    if (!runFromRepositoryRoot("bench_poemdisk", "data/poetry.txt")) return 1;
     setenv("SDL_AUDIODRIVER", "dummy", 0);
 
-    Log::instance();
-    DemoSystem& system = DemoSystem::instance();
-    system.init();
     ManualTicks ticks(1000);
-    system.setTickSource(&ticks);
-    StartupSettings preset;
-    preset.modes = {DisplayMode{1024, 768, 32, 0}};
-    preset.soundWanted = true;
-    preset.confirmed = true;
-    PresetSettingsSource dialog(preset);
-    system.setSettingsSource(&dialog);
+    PresetSettingsSource dialog(windowSettings(true));
+    startSystem(ticks, dialog);
 
     auto disk = std::make_unique<poemdisk::PoetryDisk>(ProdPoetryDisk, "data/poetry.txt");
     if (!disk->isInitialized() || disk->poems().empty()) {
@@ -90,14 +49,14 @@ int main(int argc, char** argv) {
     size_t longest = 0;
     for (size_t i = 0; i < disk->poems().size(); ++i)
         if (disk->poems()[i]->lines.size() > disk->poems()[longest]->lines.size()) longest = i;
-    poemMs(*disk, ticks, 1);
+    frameLoopMs(*disk, ticks, 1);
     disk->requestState(poemdisk::PoetryDisk::List);
-    poemMs(*disk, ticks, 40);
+    frameLoopMs(*disk, ticks, 40);
     disk->switchToPoem(static_cast<int>(longest));
-    poemMs(*disk, ticks, 120);
+    frameLoopMs(*disk, ticks, 120);
     poemdisk::Poem& poem = *disk->poems()[longest];
     poem.view().scrollBy(-0.125f * static_cast<float>(poem.lines.size()));
-    poemMs(*disk, ticks, 120);
+    frameLoopMs(*disk, ticks, 120);
     if (disk->state() != poemdisk::PoetryDisk::PoemScreen) {
         std::fprintf(stderr, "bench_poemdisk: the poem screen did not show\n");
         return 1;
@@ -112,7 +71,7 @@ int main(int argc, char** argv) {
     double poemTotal = 0, plasmaTotal = 0;
     constexpr int rounds = 5;
     for (int round = 0; round < rounds; ++round) {
-        poemTotal += poemMs(*disk, ticks, framesPerRound);
+        poemTotal += frameLoopMs(*disk, ticks, framesPerRound);
         plasmaTotal += plasmaMs(orvi, framesPerRound);
     }
     const double poemFrame = poemTotal / rounds, plasma = plasmaTotal / rounds;

@@ -5,6 +5,7 @@
 //
 // Usage: bench_reload [saves per kind]   (default 10)
 
+#include "BenchSupport.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
 #include "core/FrameLoop.h"
@@ -34,14 +35,10 @@
 #include <vector>
 
 using namespace democore;
-using Clock = std::chrono::steady_clock;
+using namespace bench;
 namespace fs = std::filesystem;
 
 namespace {
-
-double msSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 std::string readAll(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -118,10 +115,7 @@ void report(const char* kind, std::vector<double> ms, int frames) {
 
 int main(int argc, char** argv) {
     const int saves = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10;
-    if (!fs::exists("data/script.txt")) {
-        std::fprintf(stderr, "bench_reload: run from the repository root (data/script.txt not found)\n");
-        return 1;
-    }
+    if (!runFromRepositoryRoot("bench_reload", "data/script.txt")) return 1;
     const fs::path scratch = fs::temp_directory_path() / ("bench_reload_" + std::to_string(getpid()));
     fs::create_directories(scratch);
     fs::copy("data", scratch / "data", fs::copy_options::recursive);
@@ -131,15 +125,9 @@ int main(int argc, char** argv) {
     Log::instance().setListener([](const std::string& text, bool) {
         if (text == awaited) reloadLogged = true;
     });
-    DemoSystem& system = DemoSystem::instance();
-    system.init();
     ManualTicks ticks(0);
-    system.setTickSource(&ticks);
-    StartupSettings preset;
-    preset.modes = {DisplayMode{1024, 768, 32, 0}};
-    preset.confirmed = true;
-    PresetSettingsSource dialog(preset);
-    system.setSettingsSource(&dialog);
+    PresetSettingsSource dialog(windowSettings(false));
+    DemoSystem& system = startSystem(ticks, dialog);
     auto demo = std::make_unique<Demo>(ProdTimelineDemo, "data/script.txt");
     if (!demo->isInitialized()) {
         std::fprintf(stderr, "bench_reload: the demo did not start (see %s/log.txt)\n", scratch.c_str());

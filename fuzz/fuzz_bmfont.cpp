@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the BMFont text reader as a font description, split into
 // lines the way the file reader does, then measures text with what it read.
 
+#include "FuzzSupport.h"
 #include "core/Log.h"
 #include "resources/FileHelpers.h"
 #include "resources/Font.h"
@@ -13,22 +14,12 @@
 using namespace democore;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Log::instance().open("/dev/null");
-    return 0;
+    return fuzzing::quietLog();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (true) {
-        const size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        std::erase(line, '\r');
-        lines.push_back(toLowerAscii(std::move(line)));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
+    const std::vector<std::string> lines = fuzzing::inputLines(data, size, true);
 
     Font font("fuzz", "fuzz_0.png");
     font.parse(lines);

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the OBJ reader as a mesh file, split into lines the way the
 // file reader does, then builds the mesh (no GL) and checks what it built.
 
+#include "FuzzSupport.h"
 #include "core/Log.h"
 #include "resources/Mesh.h"
 
@@ -14,22 +15,11 @@
 using namespace democore;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Log::instance().open("/dev/null");
-    return 0;
+    return fuzzing::quietLog();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (true) {
-        const size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        std::erase(line, '\r');
-        lines.push_back(std::move(line));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
+    const std::vector<std::string> lines = fuzzing::inputLines(data, size, false);
 
     Mesh mesh("fuzz.obj");
     parseOBJ(lines, mesh);

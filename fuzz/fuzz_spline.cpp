@@ -2,6 +2,7 @@
 // file reader does), then runs every editing operation on every index of what it read
 // and evaluates the result with each interpolation kind.
 
+#include "FuzzSupport.h"
 #include "core/Log.h"
 #include "math/Spline.h"
 #include "math/SplineManager.h"
@@ -16,8 +17,7 @@
 using namespace democore;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Log::instance().open("/dev/null");
-    return 0;
+    return fuzzing::quietLog();
 }
 
 namespace {
@@ -26,7 +26,8 @@ volatile float sink;
 
 // Every kind (and one unknown) at the ends, around every point and at the limits.
 void evaluateAll(Spline spline) {
-    const int32_t limits[] = {std::numeric_limits<int32_t>::min(), -1, 0, 1, std::numeric_limits<int32_t>::max()};
+    const int32_t limits[] = {std::numeric_limits<int32_t>::min(), -1, 0, 1,
+                              std::numeric_limits<int32_t>::max()};
     for (uint32_t type = 0; type <= 6; ++type) {
         spline.setType(type);
         for (int32_t t : limits)
@@ -42,17 +43,7 @@ void evaluateAll(Spline spline) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (true) {
-        const size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        std::erase(line, '\r');
-        lines.push_back(toLowerAscii(std::move(line)));
-        if (end == std::string::npos) break;
-        start = end + 1;
-    }
+    const std::vector<std::string> lines = fuzzing::inputLines(data, size, true);
 
     Spline spline;
     SplineManager::parseSpline(lines, spline);

@@ -3,9 +3,9 @@
 # engine instrumented for coverage; scripts/sanitize.sh builds the same) and runs each on a copy
 # of its starting corpus, sharing the given number of seconds (default 60): three sevenths
 # for the script loader, the rest shared by the font reader, the OBJ mesh reader, the spline
-# reader and the audio layer's decoder. Inputs that once failed are kept in fuzz/findings/
-# and read by the unit tests.
-# Usage: fuzz/run.sh [seconds] [script|bmfont|obj|spline|audio ...]
+# reader, the audio layer's decoder, the sync editor's message reader and the track file
+# reader. Inputs that once failed are kept in fuzz/findings/ and read by the unit tests.
+# Usage: fuzz/run.sh [seconds] [script|bmfont|obj|spline|audio|sync_messages|track_file ...]
 # FUZZ_SEED=N gives every fuzzer the same seed (random otherwise).
 # Exits non-zero when a fuzzer finds a crash, a sanitizer report, a leak or a hang.
 set -euo pipefail
@@ -13,15 +13,15 @@ set -euo pipefail
 seconds="${1:-60}"
 shift || true
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(script bmfont obj spline audio)
+[ ${#targets[@]} -eq 0 ] && targets=(script bmfont obj spline audio sync_messages track_file)
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${FUZZ_BUILD_DIR:-${SANITIZE_BUILD_DIR:-$root/build-sanitize}}"
 
 # name: corpus directory, dictionary, share of the time
-declare -A corpus=([script]="$root/fuzz/corpus" [bmfont]="$root/fuzz/corpus_bmfont" [obj]="$root/fuzz/corpus_obj" [spline]="$root/fuzz/corpus_spline" [audio]="$root/fuzz/corpus_audio")
-declare -A dict=([script]="$root/fuzz/script.dict" [bmfont]="$root/fuzz/bmfont.dict" [obj]="$root/fuzz/obj.dict" [spline]="$root/fuzz/spline.dict" [audio]="$root/fuzz/audio.dict")
-declare -A weight=([script]=3 [bmfont]=1 [obj]=1 [spline]=1 [audio]=1)
+declare -A corpus=([script]="$root/fuzz/corpus" [bmfont]="$root/fuzz/corpus_bmfont" [obj]="$root/fuzz/corpus_obj" [spline]="$root/fuzz/corpus_spline" [audio]="$root/fuzz/corpus_audio" [sync_messages]="$root/fuzz/corpus_sync" [track_file]="$root/fuzz/corpus_track_file")
+declare -A dict=([script]="$root/fuzz/script.dict" [bmfont]="$root/fuzz/bmfont.dict" [obj]="$root/fuzz/obj.dict" [spline]="$root/fuzz/spline.dict" [audio]="$root/fuzz/audio.dict" [sync_messages]="$root/fuzz/sync.dict" [track_file]="$root/fuzz/track_file.dict")
+declare -A weight=([script]=3 [bmfont]=1 [obj]=1 [spline]=1 [audio]=1 [sync_messages]=1 [track_file]=1)
 # Sound files need room for a header and some frames.
 declare -A maxlen=([audio]=16384)
 

@@ -7,8 +7,10 @@ packages=(
   libsdl2-dev libgtk-3-dev libglew-dev libdevil-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri
   libsndfile1-dev libkissfft-dev vorbis-tools fonts-dejavu-core libfreetype-dev
   libgtest-dev libgmock-dev googletest
-  libx11-dev xvfb xauth xdotool x11-utils openssl
+  libx11-dev libxfixes-dev xvfb xauth xdotool x11-utils openssl
   ffmpeg
+  slurm-wlm munge iproute2
+  patchelf debootstrap
 )
 
 missing=()

@@ -14,7 +14,7 @@ jobs="${JOBS:-$(nproc)}"
 
 "$root/scripts/configure-sanitize.sh" "$build" || exit 1
 cmake --build "$build" -j"$jobs" --target unit_tests gl_tests orvi poemdisk grab_screen gui_testbed \
-  fuzz_script fuzz_bmfont fuzz_obj fuzz_spline fuzz_audio || exit 1
+  fuzz_script fuzz_bmfont fuzz_obj fuzz_spline fuzz_audio fuzz_sync_messages fuzz_track_file || exit 1
 [ "${1:-}" = --build-only ] && exit 0
 
 reports="$(mktemp -d "${TMPDIR:-/tmp}/sanitize.XXXXXX")"

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -394,6 +395,61 @@ inline void limit(Stereo& s, double ceiling) {
     }
 }
 
+// The voices of a song, each rendered into a track of its own, with the noise they share and
+// the kick times that duck the others.
+struct Voices {
+    explicit Voices(size_t length) : n(length), drums(n), bass(n), pad(n), lead(n), arp(n), fx(n) {}
+    size_t n;
+    Stereo drums, bass, pad, lead, arp, fx;
+    Noise noise;
+    std::vector<double> kicks;
+};
+
+// Mixes the voices at their fixed levels (bass, pad and arpeggio breathe with `duck`) and adds
+// their sends through a ping-pong delay of `delay` seconds and the reverb.
+inline Stereo mixVoices(const Voices& v, const std::vector<float>& duck, double delay, double feedback,
+                        double delayWet, double reverbWet) {
+    const size_t n = v.n;
+    Stereo mix(n), delaySend(n), reverbSend(n);
+    for (size_t i = 0; i < n; ++i) {
+        const float d = duck[i];
+        auto put = [&](const Stereo& src, float g, float toDelay, float toReverb) {
+            mix.l[i] += src.l[i] * g;
+            mix.r[i] += src.r[i] * g;
+            delaySend.l[i] += src.l[i] * g * toDelay;
+            delaySend.r[i] += src.r[i] * g * toDelay;
+            reverbSend.l[i] += src.l[i] * g * toReverb;
+            reverbSend.r[i] += src.r[i] * g * toReverb;
+        };
+        put(v.drums, 1.0f, 0.0f, 0.12f);
+        put(v.bass, d, 0.0f, 0.0f);
+        put(v.pad, 0.6f + 0.4f * d, 0.0f, 0.5f);
+        put(v.lead, 1.0f, 0.35f, 0.35f);
+        put(v.arp, 0.5f + 0.5f * d, 0.5f, 0.3f);
+        put(v.fx, 1.0f, 0.0f, 0.4f);
+    }
+    pingPong(delaySend, mix, delay, feedback, delayWet);
+    reverb(reverbSend, mix, reverbWet);
+    return mix;
+}
+
+// Scales the loudest peak to `overshoot` times the ceiling and lets the limiter bring those few
+// transients down. The ceiling is -2 dBFS: the WAV stays 1 dB under -1 dBFS, as Vorbis encoding
+// overshoots peaks by up to about that much.
+inline void master(Stereo& mix, double overshoot) {
+    const size_t n = mix.size();
+    float peak = 0.0f;
+    for (size_t i = 0; i < n; ++i)
+        peak = std::max({peak, std::fabs(mix.l[i]), std::fabs(mix.r[i])});
+    const double target = std::pow(10.0, -2.0 / 20.0);
+    if (peak > 0) {
+        const float scale = static_cast<float>(target * overshoot / peak);
+        for (size_t i = 0; i < n; ++i)
+            mix.l[i] *= scale, mix.r[i] *= scale;
+    }
+    limit(mix, target);
+}
+
 inline bool writeWav(const std::string& path, const Stereo& s) {
     SF_INFO info{};
     info.samplerate = kRate;
@@ -429,6 +485,18 @@ inline bool encodeOgg(const std::string& wav, const std::string& ogg) {
     int status = 0;
     if (waitpid(pid, &status, 0) < 0) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Writes the mix as OGG Vorbis at `ogg` through a temporary WAV named after `tool`.
+inline bool writeOgg(const Stereo& mix, const std::filesystem::path& ogg, const std::string& tool) {
+    const std::filesystem::path wav =
+        std::filesystem::temp_directory_path() / (tool + "_" + std::to_string(getpid()) + ".wav");
+    if (!writeWav(wav.string(), mix)) return false;
+    const bool ok = encodeOgg(wav.string(), ogg.string());
+    std::error_code ec;
+    std::filesystem::remove(wav, ec);
+    if (!ok) std::fprintf(stderr, "oggenc failed for %s\n", ogg.string().c_str());
+    return ok;
 }
 
 } // namespace synth

@@ -80,14 +80,7 @@ const std::vector<Note> kMelody = {
 
 // ---------------------------------------------------------------- arrangement
 
-struct Track {
-    size_t n = toSample(kLength);
-    Stereo drums{n}, bass{n}, pad{n}, lead{n}, arp{n}, fx{n};
-    Noise noise;
-    std::vector<double> kicks;
-};
-
-void arrangePad(Track& tr) {
+void arrangePad(Voices& tr) {
     for (int bar = 0; bar < kEndBar; ++bar) {
         const Chord& c = chordAt(bar);
         const double t0 = barTime(bar);
@@ -105,7 +98,7 @@ void arrangePad(Track& tr) {
     padNote(tr.pad, barTime(kEndBar), kBar * 0.6, 41 + 12, 0.12, 900);
 }
 
-void arrangeDrums(Track& tr) {
+void arrangeDrums(Voices& tr) {
     auto& nz = tr.noise;
     for (int bar = kDrumsBar; bar < kEndBar; ++bar) {
         const double t0 = barTime(bar);
@@ -152,7 +145,7 @@ void arrangeDrums(Track& tr) {
     crash(tr.fx, nz, barTime(kThemeBar), 0.25);
 }
 
-void arrangeBass(Track& tr) {
+void arrangeBass(Voices& tr) {
     for (int bar = kDrumsBar; bar < kEndBar; ++bar) {
         const double root = chordAt(bar).root;
         const double t0 = barTime(bar);
@@ -180,7 +173,7 @@ void arrangeBass(Track& tr) {
     }
 }
 
-void arrangeLead(Track& tr) {
+void arrangeLead(Voices& tr) {
     // Plays the melody's eighth steps [from, to) starting at `bar`.
     auto phrase = [&](int bar, int from, int to, double gain, bool octave) {
         for (const Note& nt : kMelody) {
@@ -203,7 +196,7 @@ void arrangeLead(Track& tr) {
     }
 }
 
-void arrangeArp(Track& tr) {
+void arrangeArp(Voices& tr) {
     const std::array<int, 8> order = {0, 1, 2, 3, 2, 1, 2, 3};
     for (int bar = kThemeBar; bar < kEndBar; ++bar) {
         const bool breakdown = bar >= kBreakBar && bar < kBuildBar;
@@ -222,29 +215,9 @@ void arrangeArp(Track& tr) {
     }
 }
 
-Stereo mixdown(Track& tr) {
+Stereo mixdown(Voices& tr) {
     const size_t n = tr.n;
-    const std::vector<float> duck = sidechain(tr.kicks, n, 0.55);
-    Stereo mix(n), delaySend(n), reverbSend(n);
-    for (size_t i = 0; i < n; ++i) {
-        const float d = duck[i];
-        auto put = [&](const Stereo& src, float g, float toDelay, float toReverb) {
-            mix.l[i] += src.l[i] * g;
-            mix.r[i] += src.r[i] * g;
-            delaySend.l[i] += src.l[i] * g * toDelay;
-            delaySend.r[i] += src.r[i] * g * toDelay;
-            reverbSend.l[i] += src.l[i] * g * toReverb;
-            reverbSend.r[i] += src.r[i] * g * toReverb;
-        };
-        put(tr.drums, 1.0f, 0.0f, 0.12f);
-        put(tr.bass, d, 0.0f, 0.0f);
-        put(tr.pad, 0.6f + 0.4f * d, 0.0f, 0.5f);
-        put(tr.lead, 1.0f, 0.35f, 0.35f);
-        put(tr.arp, 0.5f + 0.5f * d, 0.5f, 0.3f);
-        put(tr.fx, 1.0f, 0.0f, 0.4f);
-    }
-    pingPong(delaySend, mix, kBeat * 0.75, 0.45, 0.5);
-    reverb(reverbSend, mix, 0.9);
+    Stereo mix = mixVoices(tr, sidechain(tr.kicks, n, 0.55), kBeat * 0.75, 0.45, 0.5, 0.9);
 
     // Fade-out: cosine from 86 s to silence at the end.
     const size_t f0 = toSample(kFadeStart);
@@ -254,18 +227,8 @@ Stereo mixdown(Track& tr) {
         mix.l[i] = static_cast<float>(mix.l[i] * g);
         mix.r[i] = static_cast<float>(mix.r[i] * g);
     }
-    // Scale the loudest peak 3 dB over the ceiling and let the limiter bring those few transients down.
-    float peak = 0.0f;
-    for (size_t i = 0; i < n; ++i)
-        peak = std::max({peak, std::fabs(mix.l[i]), std::fabs(mix.r[i])});
-    // The WAV stays 1 dB under -1 dBFS: Vorbis encoding overshoots peaks by up to about that much.
-    const double target = std::pow(10.0, -2.0 / 20.0);
-    if (peak > 0) {
-        const float scale = static_cast<float>(target * 1.4 / peak);
-        for (size_t i = 0; i < n; ++i)
-            mix.l[i] *= scale, mix.r[i] *= scale;
-    }
-    limit(mix, target);
+    // The loudest peak 3 dB over the ceiling.
+    master(mix, 1.4);
     return mix;
 }
 
@@ -276,7 +239,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     if (out.has_parent_path()) std::filesystem::create_directories(out.parent_path(), ec);
 
-    Track tr;
+    Voices tr(toSample(kLength));
     arrangeDrums(tr);
     arrangeBass(tr);
     arrangePad(tr);
@@ -284,15 +247,7 @@ int main(int argc, char** argv) {
     arrangeArp(tr);
     const Stereo mix = mixdown(tr);
 
-    const std::filesystem::path wav =
-        std::filesystem::temp_directory_path() / ("make_music_" + std::to_string(getpid()) + ".wav");
-    if (!writeWav(wav.string(), mix)) return 1;
-    const bool ok = encodeOgg(wav.string(), out.string());
-    std::filesystem::remove(wav, ec);
-    if (!ok) {
-        std::fprintf(stderr, "oggenc failed for %s\n", out.string().c_str());
-        return 1;
-    }
+    if (!writeOgg(mix, out, "make_music")) return 1;
     std::printf("wrote %s (%.1f s, %d Hz stereo, %d BPM)\n", out.string().c_str(), kLength, kRate,
                 static_cast<int>(kBpm));
     return 0;

@@ -71,8 +71,16 @@ bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& o
             options.help = true;
             continue;
         }
-        static const char* const valued[] = {"--out",  "--size", "--fps",    "--samples",
-                                             "--from", "--to",   "--encoder"};
+        if (name == "--video-only") {
+            if (value) {
+                error = "--video-only takes no value";
+                return false;
+            }
+            options.videoOnly = true;
+            continue;
+        }
+        static const char* const valued[] = {"--out", "--size",    "--fps",          "--samples",
+                                             "--from", "--to",     "--encoder",      "--frame-hashes"};
         bool known = false;
         for (const char* v : valued)
             known = known || name == v;
@@ -121,6 +129,13 @@ bool parseCaptureOptions(const std::vector<std::string>& args, CaptureOptions& o
                 return false;
             }
             options.encoder = *value;
+        } else if (name == "--frame-hashes") {
+            if (value->empty() || value->back() == '/' || std::filesystem::path(*value).filename() == "." ||
+                std::filesystem::path(*value).filename() == "..") {
+                error = "--frame-hashes: \"" + *value + "\" does not name a file";
+                return false;
+            }
+            options.frameHashes = *value;
         }
     }
     if (toGiven && *options.toMs <= options.fromMs) {
@@ -143,6 +158,10 @@ std::string captureUsage(const std::string& program) {
            "  --from MS       first moment in milliseconds (default 0)\n"
            "  --to MS         end in milliseconds, not included (default: the production's end)\n"
            "  --encoder PROG  the ffmpeg program to run (default ffmpeg, looked up in PATH)\n"
+           "  --frame-hashes FILE\n"
+           "                  also write the MD5 of every raw frame sent to the encoder,\n"
+           "                  one line each: frame number, hash\n"
+           "  --video-only    no music track (for segments joined later)\n"
            "  --help          this text\n";
 }
 
@@ -177,7 +196,8 @@ std::vector<std::string> encoderArguments(const CaptureOptions& options, const F
                                      // input 0: the frames, as glReadPixels gives them
                                      "-f", "rawvideo", "-pix_fmt", "rgba", "-video_size", size, "-framerate",
                                      std::to_string(options.fps), "-i", "pipe:0"};
-    if (!songPath.empty()) {
+    const bool audio = !songPath.empty() && !options.videoOnly;
+    if (audio) {
         // input 1: the song from the first frame's moment, as long as the frames last
         args.insert(args.end(), {"-ss", secondsText(span.first, options.fps), "-t", duration, "-i", songPath,
                                  "-map", "0:v:0", "-map", "1:a:0"});
@@ -187,7 +207,7 @@ std::vector<std::string> encoderArguments(const CaptureOptions& options, const F
     // GL rows come bottom row first.
     args.insert(args.end(), {"-vf", "vflip", "-c:v", "libx264", "-preset", "veryfast", "-crf", "16",
                              "-profile:v", "high", "-pix_fmt", "yuv420p"});
-    if (!songPath.empty()) args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
+    if (audio) args.insert(args.end(), {"-c:a", "aac", "-b:a", "192k"});
     args.insert(args.end(), {"-movflags", "+faststart", "-f", "mp4", outPath});
     return args;
 }

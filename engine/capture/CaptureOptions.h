@@ -18,6 +18,8 @@ struct CaptureOptions {
     int32_t fromMs = 0;
     std::optional<int32_t> toMs; // the production's end when not given
     std::string encoder = "ffmpeg";
+    std::string frameHashes; // no hash file when empty
+    bool videoOnly = false;  // no music track (a farm segment: the join adds it once)
     bool help = false;
 };
 
@@ -44,7 +46,7 @@ std::string secondsText(int64_t frames, int fps);
 
 // The encoder's arguments (argv[0] included): raw RGBA frames, bottom row first, on
 // its standard input; the song as its second input, cut to the frames' span (no audio
-// track when `songPath` is empty); H.264 yuv420p and AAC into an MP4 at `outPath`.
+// track when `songPath` is empty or the options ask for video only); H.264 yuv420p and AAC into an MP4 at `outPath`.
 std::vector<std::string> encoderArguments(const CaptureOptions& options, const FrameSpan& span,
                                           const std::string& songPath, const std::string& outPath);
 

@@ -6,7 +6,9 @@
 
 #include "capture/RunCapture.h"
 
+#include "capture/CaptureFrames.h"
 #include "capture/CaptureOptions.h"
+#include "capture/FrameHashes.h"
 #include "capture/OffscreenTarget.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
@@ -63,16 +65,6 @@ void printProgress(int64_t done, int64_t total, int fps, double elapsed, bool la
                  clockText(left).c_str());
     if (last) std::fputc('\n', stderr);
     std::fflush(stderr);
-}
-
-// Advances the demo to `time` and runs its updates: the frame loop's clock and update
-// steps, without window messages, developer keys or overlays.
-void stepTo(Demo& demo, ManualTicks& ticks, int32_t time) {
-    DemoSystem& system = DemoSystem::instance();
-    ticks.set(static_cast<uint32_t>(time));
-    system.updateClock();
-    SyncManager::instance().updateBeats();
-    demo.update();
 }
 
 // Removes the partial file unless the capture got as far as renaming it.
@@ -146,7 +138,9 @@ int capture(const CaptureOptions& options, const Production& production) {
     if (span.count() == 0) return fail("no frame lies between --from and --to at this frame rate");
 
     std::string song = "data/audio/" + system.songName();
-    if (system.songName().empty() || !std::filesystem::is_regular_file(song, error)) {
+    if (options.videoOnly) {
+        song.clear();
+    } else if (system.songName().empty() || !std::filesystem::is_regular_file(song, error)) {
         std::fprintf(stderr, "%s: no music file %s, the video will be silent\n", programName.c_str(), song.c_str());
         song.clear();
     }
@@ -157,6 +151,8 @@ int capture(const CaptureOptions& options, const Production& production) {
     std::vector<std::string> args = encoderArguments(options, span, song, partial.path);
     args[0] = encoderPath;
     if (!encoder.start(args, reason)) return fail(reason);
+    FrameHashFile hashes;
+    if (!options.frameHashes.empty() && !hashes.open(options.frameHashes, reason)) return fail(reason);
     logMessage("capturing frames " + std::to_string(span.first) + " to " + std::to_string(span.end - 1) +
                " at " + std::to_string(options.fps) + " fps into " + options.out);
 
@@ -164,29 +160,31 @@ int capture(const CaptureOptions& options, const Production& production) {
     std::signal(SIGTERM, onInterrupt);
 
     demo->start();
-    // Frames before the span are updated, not drawn: the scene reaches the first frame
-    // in the same state as a capture from the start.
-    for (int64_t n = 0; n < span.first && !interrupted; ++n)
-        stepTo(*demo, ticks, frameTime(n, options.fps));
+    // Frames before the span are drawn too, at a tiny size: the scenes reach the first
+    // frame in the same state as a capture from the start.
+    CatchUpResult catchUp;
+    if (span.first > 0)
+        std::fprintf(stderr, "catching up: drawing the %lld frames before --from at a tiny size...\n",
+                     static_cast<long long>(span.first));
+    bool ok = catchUpTo(*demo, ticks, span.first, options.fps, target, &interrupted, catchUp, reason);
+    if (catchUp.frames > 0)
+        logMessage("caught up on " + std::to_string(catchUp.frames) + " frames before --from in " +
+                   std::to_string(static_cast<int>(catchUp.seconds * 1000 + 0.5)) + " ms");
 
     std::vector<uint8_t> pixels;
     const auto began = std::chrono::steady_clock::now();
     auto lastPrint = began;
-    bool ok = true;
-    for (int64_t n = span.first; n < span.end; ++n) {
+    for (int64_t n = span.first; ok && n < span.end; ++n) {
         if (interrupted) {
             ok = false;
             reason = "interrupted";
             break;
         }
-        stepTo(*demo, ticks, frameTime(n, options.fps));
-        resetRenderStatistics();
-        target.bind();
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        demo->draw();
+        stepToFrame(*demo, ticks, n, options.fps);
+        drawFrame(*demo, target);
         target.read(pixels);
-        if (!encoder.write(pixels.data(), pixels.size(), reason)) {
+        if (!encoder.write(pixels.data(), pixels.size(), reason) ||
+            (hashes.isOpen() && !hashes.add(n, pixels.data(), pixels.size(), reason))) {
             ok = false;
             break;
         }
@@ -217,6 +215,7 @@ int capture(const CaptureOptions& options, const Production& production) {
     std::filesystem::rename(partial.path, options.out, error);
     if (error) return fail("cannot rename " + partial.path + " to " + options.out + ": " + error.message());
     partial.keep = true;
+    if (hashes.isOpen() && !hashes.commit(reason)) return fail(reason);
     logMessage("captured " + std::to_string(span.count()) + " frames into " + options.out);
     std::fprintf(stderr, "wrote %s: %lld frames, %dx%d at %d fps\n", options.out.c_str(),
                  static_cast<long long>(span.count()), options.width, options.height, options.fps);

@@ -30,6 +30,17 @@ bool overlayTakesEscape() {
     const DeveloperOverlay* overlay = developerOverlay();
     return overlay != nullptr && system.isDeveloperMode() && system.isGUIVisible() && overlay->takesEscape();
 }
+
+// In developer mode the overlay may hold an Escape back once to ask about unsaved work.
+bool overlayHoldsExit() {
+    DeveloperOverlay* overlay = developerOverlay();
+    return overlay != nullptr && DemoSystem::instance().isDeveloperMode() && !overlay->allowsExit();
+}
+
+bool overlayEndsRun() {
+    const DeveloperOverlay* overlay = developerOverlay();
+    return overlay != nullptr && DemoSystem::instance().isDeveloperMode() && overlay->exitRequested();
+}
 } // namespace
 
 Demo::Demo(int32_t type, const std::string& scriptPath) : DemoContext(type), scriptPath_(scriptPath) {
@@ -82,7 +93,10 @@ Demo::~Demo() {
 
 bool Demo::isRunning() {
     DemoSystem& system = DemoSystem::instance();
-    if (system.isKeyDown(vk::Escape) && !(prodType == ProdTimelineDemo && overlayTakesEscape())) return false;
+    const bool timeline = prodType == ProdTimelineDemo;
+    if (timeline && overlayEndsRun()) return false;
+    if (system.isKeyDown(vk::Escape) && !(timeline && overlayTakesEscape()) && !(timeline && overlayHoldsExit()))
+        return false;
     return system.currentTime() < endTime_;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/SystemTicks.h"
 #include "render/Drawing.h"
 #include "sync/MusicStream.h"
+#include "sync/SyncEditorLink.h"
 #include "sync/Sound.h"
 
 #include <GL/glew.h>
@@ -31,6 +32,8 @@ void DemoSystem::init() {
     window_ = std::make_unique<GLWindow>();
     projection_ = std::make_unique<Projection>(45.0f, 0.1f, 1000.0f, 1024, 768);
     timer_ = std::make_unique<DemoTimer>(ticks_);
+    timer_->setLoop(&loop_);
+    loop_.clear();
     fps_ = 0.0f;
     fpsFrames_ = fpsElapsed_ = fpsLastTime_ = 0;
     loadingTotal_ = loadingDone_ = 0;
@@ -76,6 +79,8 @@ bool DemoSystem::startup(const StartupSettings& settings) {
     logMessage("openGL started, starting up GLEW");
     if (glewInit() != GLEW_OK) logMessage("cannot initialize GLEW!");
     initDrawingScales();
+    // Tracks play in every run, whether or not an editor is about.
+    loadSyncTracks();
     return true;
 }
 
@@ -112,6 +117,10 @@ void DemoSystem::updateClock() {
     const int32_t position = music_ ? static_cast<int32_t>(music_->position()) : 0;
     const int32_t length = music_ ? static_cast<int32_t>(music_->length()) : 0;
     timer_->sync(position, length);
+    // A loop reaching past the music's end, or music that has ended: the mixer did not
+    // jump, so the music follows the clock back.
+    if (timer_->wrapped() && music_ && (music_->hasEnded() || loop_.end() > length))
+        music_->setPosition(timer_->time());
     const int32_t t = timer_->time();
     int32_t d = t - fpsLastTime_;
     if (d < 0) d = -d;
@@ -142,6 +151,9 @@ void DemoSystem::handleKeys(DemoContext& context) {
     if (isKeyDown(vk::Left)) seekRelative(shift ? -2 : -1000);
     if (isKeyDown(vk::Right)) seekRelative(shift ? 2 : 1000);
     if (wasKeyPressed('J')) jumpToJumpTime();
+    if (wasKeyPressed('I')) setLoopStart(currentTime());
+    if (wasKeyPressed('O')) setLoopEnd(currentTime());
+    if (wasKeyPressed('L')) clearLoop();
     if (wasKeyPressed('S')) toggleMute();
     if (wasKeyPressed(vk::Tab)) toggleGUI();
     context.handleKeys();
@@ -179,6 +191,36 @@ void DemoSystem::seekRelative(int32_t delta) {
 void DemoSystem::jumpToJumpTime() {
     if (music_) music_->setPosition(jumpTime_);
     timer_->setTime(jumpTime_);
+}
+
+void DemoSystem::setLoopStart(int32_t ms) {
+    if (!developerMode_) return;
+    loop_.setStart(ms);
+    logMessage("loop start " + std::to_string(loop_.start()));
+    applyLoop();
+}
+
+void DemoSystem::setLoopEnd(int32_t ms) {
+    if (!developerMode_) return;
+    loop_.setEnd(ms);
+    logMessage("loop end " + std::to_string(loop_.end()));
+    applyLoop();
+}
+
+void DemoSystem::clearLoop() {
+    const bool had = loop_.hasStart() || loop_.hasEnd();
+    loop_.clear();
+    if (had) logMessage("loop cleared");
+    applyLoop();
+}
+
+void DemoSystem::applyLoop() {
+    if (loop_.active()) logMessage("looping " + std::to_string(loop_.start()) + " to " + std::to_string(loop_.end()));
+    if (!music_) return;
+    if (loop_.active())
+        music_->setLoop(loop_.start(), loop_.end());
+    else
+        music_->setLoop(0, 0);
 }
 
 void DemoSystem::toggleMute() {

@@ -3,6 +3,7 @@
 // counter, developer flags and keys, loading bar and GL diagnostics.
 
 #include "core/DemoTimer.h"
+#include "core/LoopSpan.h"
 #include "core/TickSource.h"
 #include "platform/GLWindow.h"
 #include "platform/Projection.h"
@@ -47,6 +48,13 @@ class DemoSystem {
     void seekRelative(int32_t delta);
     void jumpToJumpTime();
     void toggleMute();
+    // The loop span of developer mode (I sets its start at the current time, O its end,
+    // L clears it; the timeline window's mouse sets them too). Outside developer mode
+    // nothing sets it and leaving developer mode clears it.
+    const LoopSpan& loop() const { return loop_; }
+    void setLoopStart(int32_t ms);
+    void setLoopEnd(int32_t ms);
+    void clearLoop();
     void setSoundEnabled(bool enabled);
     bool isSoundOn() const { return soundEnabled_ && soundAllowed_; }
     bool isUnmuted() const { return unmuted_; }
@@ -63,7 +71,10 @@ class DemoSystem {
     // otherwise never be hidden again (Tab is read only in developer mode).
     void setDeveloperMode(bool on) {
         developerMode_ = on;
-        if (!on) guiVisible_ = false;
+        if (!on) {
+            guiVisible_ = false;
+            clearLoop();
+        }
     }
     bool isGUIVisible() const { return guiVisible_; }
     void toggleGUI() { guiVisible_ = !guiVisible_; }
@@ -128,6 +139,8 @@ class DemoSystem {
     std::string songName_;
     int32_t jumpTime_ = 0;
     int32_t demoEndDisplay_ = 1000;
+    LoopSpan loop_;
+    void applyLoop();
     bool developerMode_ = true;
     bool guiVisible_ = false;
     bool soundEnabled_ = true;

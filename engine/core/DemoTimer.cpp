@@ -27,9 +27,18 @@ void DemoTimer::sync(int32_t position, int32_t length) {
     // Unsigned difference survives the 32-bit tick counter wrapping.
     const int32_t d = static_cast<int32_t>(now - lastTick_);
     lastTick_ = now;
+    wrapped_ = false;
     if (paused_) return;
+    const int32_t before = time_;
     time_ = clampTime(static_cast<int64_t>(time_) + d);
-    if (std::abs(time_ - position) <= 30 || time_ > length - 40) return;
+    if (loop_ != nullptr) {
+        time_ = loop_->wrap(before, time_);
+        // The music is brought along by its own loop or by the caller: not a drift.
+        wrapped_ = time_ < before;
+        if (wrapped_) return;
+    }
+    const int64_t apart = loop_ != nullptr ? loop_->distance(time_, position) : std::abs(time_ - position);
+    if (apart <= 30 || time_ > length - 40) return;
     logMessage("audio out of sync! timer elapsed time = " + std::to_string(time_) + " audio timer = " +
                std::to_string(position) + " delta = " + std::to_string(position - time_) + "\n");
     time_ = position;

@@ -2,6 +2,7 @@
 // The demo clock: runs on the system ticks and is pulled to the music position when
 // the two drift apart.
 
+#include "core/LoopSpan.h"
 #include "core/TickSource.h"
 
 #include <cstdint>
@@ -17,7 +18,12 @@ class DemoTimer {
     // Advances by the ticks since the previous call (unless paused) and corrects the
     // time to the music position when they differ by more than 30 ms, except in the
     // last 40 ms of the music or past its end.
+    // A loop span (owned by the caller) wraps the time at its end; times and the music
+    // position inside it are compared the short way round the loop.
     void sync(int32_t position, int32_t length);
+    void setLoop(const LoopSpan* loop) { loop_ = loop; }
+    // The last sync jumped back to the loop's start.
+    bool wrapped() const { return wrapped_; }
     void seekRelative(int32_t delta);
     void setTime(int32_t t);
     void setPaused(bool paused) { paused_ = paused; }
@@ -31,6 +37,8 @@ class DemoTimer {
     uint32_t startTick_ = 0;
     uint32_t lastTick_ = 0;
     int32_t time_ = 0;
+    const LoopSpan* loop_ = nullptr;
+    bool wrapped_ = false;
 };
 
 } // namespace democore

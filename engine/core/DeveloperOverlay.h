@@ -27,6 +27,12 @@ class DeveloperOverlay {
     // True while the overlay wants Escape for itself (text being edited): the run then
     // does not end on it. Asked only while the overlay is routed.
     virtual bool takesEscape() const { return false; }
+
+    // Asked in developer mode while Escape would end the run. False keeps it running: the
+    // overlay has asked about unsaved work, and its answer (or Escape again) ends the run.
+    virtual bool allowsExit() { return true; }
+    // True once the overlay's answer to that question ends the run.
+    virtual bool exitRequested() const { return false; }
 };
 
 // The registered overlay, null when none. Not owned.

@@ -7,6 +7,7 @@
 #include "math/Color3.h"
 #include "resources/FontManager.h"
 #include "resources/RenderStatistics.h"
+#include "sync/SyncEditorLink.h"
 #include "sync/SyncManager.h"
 
 #include <GL/glew.h>
@@ -94,6 +95,7 @@ void runFrame(DemoContext& context, FrameResult& result) {
     debugLineList.clear();
     system.handleKeys(context);
     pollReloadOnSave(context);
+    pollSyncEditor(context);
     context.update();
     resetRenderStatistics();
     DeveloperOverlay* overlay = developerOverlay();

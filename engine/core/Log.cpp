@@ -1,5 +1,11 @@
 #include "core/Log.h"
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace democore {
 
 Log& Log::instance() {
@@ -8,21 +14,55 @@ Log& Log::instance() {
 }
 
 Log::Log() {
-    open("log.txt");
+    openWithFallback("log.txt", fallbackName());
 }
 
 Log::~Log() {
     close();
 }
 
-void Log::open(const std::string& path) {
+bool Log::open(const std::string& path) {
     close();
     file_ = std::fopen(path.c_str(), "w");
+    if (file_) path_ = path;
+    return file_ != nullptr;
+}
+
+bool Log::openWithFallback(const std::string& path, const std::string& fallbackName) {
+    if (open(path)) return true;
+    const std::string reason = std::strerror(errno);
+    // The temporary folder is shared with other users: a link planted under our name
+    // must not make us truncate whatever it points to.
+    const std::string fallback = temporaryFolder() + "/" + fallbackName;
+    const int fd = ::open(fallback.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        file_ = fdopen(fd, "w");
+        if (!file_) ::close(fd);
+    }
+    if (file_) {
+        path_ = fallback;
+        std::fprintf(stderr, "cannot write %s (%s); the log goes to %s\n", path.c_str(), reason.c_str(),
+                     fallback.c_str());
+        return true;
+    }
+    std::fprintf(stderr, "cannot write %s (%s) nor %s (%s); running without a log\n", path.c_str(),
+                 reason.c_str(), fallback.c_str(), std::strerror(errno));
+    return false;
 }
 
 void Log::close() {
     if (file_) std::fclose(file_);
     file_ = nullptr;
+    path_.clear();
+}
+
+std::string Log::temporaryFolder() {
+    const char* tmp = std::getenv("TMPDIR");
+    return tmp && *tmp ? tmp : "/tmp";
+}
+
+std::string Log::fallbackName() {
+    return std::string(program_invocation_short_name) + "-log.txt";
 }
 
 std::string Log::prefix(std::time_t utc) {

@@ -1,6 +1,8 @@
 #pragma once
 // The engine's text log. Every message goes to one file ("log.txt" in the working
-// directory), truncated when the log is first used and flushed after every write.
+// directory), truncated when the log is first used and flushed after every write. Where
+// the working directory cannot be written (read-only media), the log goes to the
+// temporary folder instead as "<program>-log.txt" ("orvi-log.txt" for orvi).
 
 #include <cstdio>
 #include <ctime>
@@ -11,12 +13,25 @@ namespace democore {
 
 class Log {
   public:
-    // The process-wide log; opens "log.txt" (truncating it) on first use.
+    // The process-wide log; opens "log.txt" (truncating it) on first use, falling back
+    // to the temporary folder as openWithFallback() describes.
     static Log& instance();
 
-    // Reopens the log on another file (truncating it). Used by tools and tests.
-    void open(const std::string& path);
+    // Reopens the log on another file (truncating it). Used by tools and tests. False
+    // when the file cannot be written (the log then writes nowhere).
+    bool open(const std::string& path);
+    // Opens `path`; when it cannot be written, `fallbackName` in temporaryFolder()
+    // instead, and one line on stderr says where the log went. The fallback never
+    // follows a symbolic link. False when neither can be written.
+    bool openWithFallback(const std::string& path, const std::string& fallbackName);
     void close();
+    // The file the log writes to; empty when it writes nowhere.
+    const std::string& path() const { return path_; }
+
+    // $TMPDIR when set and not empty, else "/tmp".
+    static std::string temporaryFolder();
+    // "<program name>-log.txt": the name of the log in the temporary folder.
+    static std::string fallbackName();
 
     // Timestamp prefix, the text, then a line feed. A text that already ends in
     // "\n" therefore leaves an empty line.
@@ -43,6 +58,7 @@ class Log {
     Log& operator=(const Log&) = delete;
 
     std::FILE* file_ = nullptr;
+    std::string path_;
     Listener listener_;
     Clock clock_;
 };

@@ -7,6 +7,7 @@
 #include "core/ReloadOnSave.h"
 #include "gui/GUIManager.h"
 #include "math/Random.h"
+#include "platform/DataFolder.h"
 #include "platform/GtkSettingsDialog.h"
 #include "platform/VideoCheck.h"
 #include "render/SplinePreview.h"
@@ -50,6 +51,8 @@ void loadProductionResources(Demo& demo, const Production& production) {
 
 int runProduction(const Production& production) {
     Log::instance();
+    // A release runs from wherever it was unpacked: its data/ lies beside the program.
+    useDataBesideProgram();
 
     std::string error;
     if (!openVideo(error)) {

@@ -2,6 +2,7 @@
 
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
+#include "core/Log.h"
 #include "gui/GUIDialogs.h"
 #include "gui/GUIDraw.h"
 #include "gui/GUIInput.h"
@@ -18,6 +19,7 @@ namespace demogui {
 namespace {
 
 democore::Demo* guiDemo = nullptr;
+const char* const exitQuestionTag = "dialog_exit";
 std::unique_ptr<GUIManager> manager;
 
 // The snapshot as the GUI reads it. The digit of a Ctrl+digit view switch is a command,
@@ -46,6 +48,8 @@ class GUIOverlay : public democore::DeveloperOverlay {
     }
     void draw() override { GUIManager::instance().draw(); }
     bool takesEscape() const override { return manager != nullptr && manager->takesEscape(); }
+    bool allowsExit() override { return manager == nullptr || manager->allowsExit(); }
+    bool exitRequested() const override { return manager != nullptr && manager->exitRequested(); }
 };
 GUIOverlay overlay;
 
@@ -98,7 +102,8 @@ void GUIManager::build() {
     auto timeline = std::make_unique<TimelineWindow>();
     timeline->setDemo(guiDemo);
     timelineWindow_ = static_cast<TimelineWindow*>(addWindow(std::move(timeline), 0, 300, W, 250, {1}));
-    addWindow(std::make_unique<SplineEditorWindow>(), 0, 100, W, 550, {2});
+    splineEditorWindow_ =
+        static_cast<SplineEditorWindow*>(addWindow(std::make_unique<SplineEditorWindow>(), 0, 100, W, 550, {2}));
     generalInfoWindow_ = static_cast<GeneralInfoWindow*>(
         addWindow(std::make_unique<GeneralInfoWindow>(), 20, 35, 140, 72, {1, 3}));
     renderStatisticsWindow_ = static_cast<RenderStatisticsWindow*>(
@@ -145,6 +150,13 @@ bool GUIManager::handleInput() {
     if (activeDialog_ != nullptr) {
         GUIDialog* dialog = activeDialog_;
         keyToHolder = GUIInput::keyTyped();
+        // A second Escape while the exit question is open ends the run without saving
+        // (the Escape that opened it is still among the taken keys while it is held).
+        if (dialogTag_ == exitQuestionTag && GUIInput::keyTyped() && GUIInput::key() == democore::vk::Escape &&
+            takenKeys_.count(democore::vk::Escape) == 0) {
+            democore::logMessage("ending without saving");
+            exitRequested_ = true;
+        }
         // Inside the dialog its own routing delivers the mouse hooks and, wherever the
         // mouse is, the key: each reaches one place once.
         if (!dialog->isMouseInside()) dialog->deliverMouseHooks();
@@ -181,6 +193,26 @@ bool GUIManager::handleInput() {
         it = system.isKeyDown(*it) ? std::next(it) : takenKeys_.erase(it);
     heldKeyboard_ = holding || !takenKeys_.empty();
     return heldKeyboard_;
+}
+
+bool GUIManager::allowsExit() {
+    if (exitRequested_) return true;
+    if (exitAsked_ || splineEditorWindow_ == nullptr || !splineEditorWindow_->anyUnsaved()) return true;
+    // Asked once: the question shows over whatever view is current, and the Escape that
+    // opened it is the GUI's while it is held.
+    exitAsked_ = true;
+    democore::DemoSystem& system = democore::DemoSystem::instance();
+    if (!system.isGUIVisible()) system.toggleGUI();
+    openDialog(splineEditorWindow_, DialogConfirmation, exitQuestionTag);
+    activeDialog_->setMessage("save unsaved splines?");
+    takenKeys_.insert(democore::vk::Escape);
+    dialogJustOpened_ = true; // this frame's Escape is not the second one
+    democore::logMessage("asking: save unsaved splines?");
+    return false;
+}
+
+void GUIManager::requestExit() {
+    exitRequested_ = true;
 }
 
 bool GUIManager::takesEscape() const {

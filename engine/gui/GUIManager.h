@@ -17,12 +17,15 @@
 // std::string for DialogTextInput, to a bool for DialogConfirmation and DialogInfo. While
 // the dialog is open it alone gets input and the GUI holds the keyboard.
 //
-// Routing of a window (GUIWindow::handleInput, only while the mouse is inside it): a left
-// release over an enabled button calls onButton (name); the key goes to the focused
-// widget; every enabled widget under the mouse gets the mouse hooks and becomes focused
-// when it then reports hasFocus; over no widget the window's own mouse hooks run; a key no
-// widget took goes to the window's onKey. Keys a window's own onKey receives also reach the
-// developer keys (only a focused widget or a dialog takes the keyboard).
+// Routing of a window (GUIWindow::handleInput, mostly while the mouse is inside it): a
+// left release over an enabled button calls onButton (name) unless the press went to
+// something else; the key goes to the focused widget; every enabled widget under the
+// mouse gets the press and wheel hooks and becomes focused when it then reports hasFocus;
+// over no widget the window's own hooks run. Held and release hooks follow the press:
+// they go to what was under it, wherever the mouse is. A press anywhere but on the
+// focused widget ends its editing. A key no widget took goes to the window's onKey. Keys a
+// window's own onKey receives also reach the developer keys (only a focused widget or a
+// dialog takes the keyboard).
 
 #include "core/DeveloperOverlay.h"
 #include "gui/GUIComponent.h"
@@ -43,6 +46,7 @@ class TimelineWindow;
 class GeneralInfoWindow;
 class RenderStatisticsWindow;
 class HelpWindow;
+class SplineEditorWindow;
 class GUIConfirmationDialog;
 class GUIInfoDialog;
 class GUITextInputDialog;
@@ -67,6 +71,13 @@ class GUIManager {
     // or while an Escape the GUI took is still held: Escape then ends the editing, not
     // the run.
     bool takesEscape() const;
+    // Escape in developer mode with unsaved splines: the first time it opens the question
+    // "save unsaved splines?" and returns false (the run goes on); "yes" saves them and
+    // ends the run, "no" ends it, Escape again ends it without saving. True otherwise.
+    bool allowsExit();
+    bool exitRequested() const { return exitRequested_; }
+    // The run is to end (the answer to the exit question).
+    void requestExit();
     void draw();
 
     // Opens dialog `type` (DialogType) for `requester`; the requester's onDialogResult
@@ -90,6 +101,7 @@ class GUIManager {
     GeneralInfoWindow* generalInfoWindow() const { return generalInfoWindow_; }
     RenderStatisticsWindow* renderStatisticsWindow() const { return renderStatisticsWindow_; }
     HelpWindow* helpWindow() const { return helpWindow_; }
+    SplineEditorWindow* splineEditorWindow() const { return splineEditorWindow_; }
     GUIConfirmationDialog* confirmationDialog() const { return confirmationDialog_; }
     GUIInfoDialog* infoDialog() const { return infoDialog_; }
     GUITextInputDialog* textInputDialog() const { return textInputDialog_; }
@@ -117,6 +129,9 @@ class GUIManager {
     GeneralInfoWindow* generalInfoWindow_ = nullptr;
     RenderStatisticsWindow* renderStatisticsWindow_ = nullptr;
     HelpWindow* helpWindow_ = nullptr;
+    SplineEditorWindow* splineEditorWindow_ = nullptr;
+    bool exitAsked_ = false;
+    bool exitRequested_ = false;
     GUIConfirmationDialog* confirmationDialog_ = nullptr;
     GUIInfoDialog* infoDialog_ = nullptr;
     GUITextInputDialog* textInputDialog_ = nullptr;

@@ -5,6 +5,7 @@
 #include "gui/GUIDraw.h"
 #include "gui/GUIInput.h"
 #include "gui/GUIManager.h"
+#include "gui/TimeAxisLayers.h"
 #include "sync/SyncManager.h"
 
 #include <algorithm>
@@ -43,6 +44,22 @@ int64_t TimelineWindow::timeToX(int64_t t, int64_t now, int screenWidth) {
     return screenWidth / 2 - (t - now) / -100;
 }
 
+int64_t TimelineWindow::xToTime(int64_t x, int64_t now, int screenWidth) {
+    return now + (x - screenWidth / 2) * 100;
+}
+
+void TimelineWindow::onLeftPress() {
+    democore::DemoSystem& system = democore::DemoSystem::instance();
+    const int64_t t = xToTime(GUIInput::mouseX(), system.currentTime(), GUIInput::screenWidth());
+    system.setLoopStart(static_cast<int32_t>(std::clamp<int64_t>(t, 0, INT32_MAX)));
+}
+
+void TimelineWindow::onRightPress() {
+    democore::DemoSystem& system = democore::DemoSystem::instance();
+    const int64_t t = xToTime(GUIInput::mouseX(), system.currentTime(), GUIInput::screenWidth());
+    system.setLoopEnd(static_cast<int32_t>(std::clamp<int64_t>(t, 0, INT32_MAX)));
+}
+
 void TimelineWindow::draw() {
     drawFrame();
     setGUILineWidth(1.0f);
@@ -55,6 +72,12 @@ void TimelineWindow::draw() {
     const float top = static_cast<float>(y);
     const float bottom = static_cast<float>(y + height);
     auto toX = [&](int64_t t) { return timeToX(t, now, sw); };
+
+    const TimeAxis axis{static_cast<double>(sw / 2) - static_cast<double>(now) / 100.0, 100.0};
+    // The waveform in the bottom band, below the trigger lists' row.
+    drawWaveform(axis, sw, top + 222, bottom - 1);
+    drawBeatGrid(axis, sw, top, bottom);
+    drawLoopSpan(axis, sw, top, bottom);
 
     // The now line and the time.
     drawLine(sw / 2, top + 15, sw / 2, bottom, red);

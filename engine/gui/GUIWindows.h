@@ -21,6 +21,12 @@ class TimelineWindow : public GUIWindow {
     void draw() override;
     void createWidgets() override {}
     void setDemo(democore::Demo* d) { demo = d; }
+    // In developer mode a left press sets the loop's start at the time under the mouse, a
+    // right press its end.
+    void onLeftPress() override;
+    void onRightPress() override;
+    // The time under screen x with `now` at the centre (the inverse of timeToX).
+    static int64_t xToTime(int64_t x, int64_t now, int screenWidth);
 
     // Screen x of time t with `now` at the screen's horizontal centre. 64-bit arithmetic:
     // script times may be any 32-bit value.

@@ -8,15 +8,20 @@
 #include "gui/GUIInput.h"
 #include "gui/GUIManager.h"
 #include "gui/GUIWidgets.h"
+#include "gui/TimeAxisLayers.h"
 #include "math/SplineManager.h"
 #include "platform/KeyCodes.h"
 #include "render/Drawing.h"
+#include "resources/FileHelpers.h"
 
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <deque>
+#include <filesystem>
+#include <iomanip>
 #include <limits>
 #include <locale>
 #include <numeric>
@@ -42,6 +47,12 @@ constexpr int dragThreshold = 3;
 // Coordinates stay far inside int64 (and a GL float) whatever time or value they map.
 constexpr double coordinateLimit = 1.0e12;
 
+// Merge keys of the edits that last over many frames (SplineHistory::record).
+constexpr int mergeDrag = 1;
+constexpr int mergeShift = 2;
+constexpr int mergeSettings = 3;
+constexpr int mergeName = 4;
+
 int64_t truncated(double v) {
     if (std::isnan(v)) return 0;
     return static_cast<int64_t>(std::clamp(v, -coordinateLimit, coordinateLimit));
@@ -57,6 +68,22 @@ template <typename T> std::string str(const T& value) {
     out.imbue(std::locale::classic());
     out << value;
     return out.str();
+}
+
+// A value to four places, as the info line shows it.
+std::string fixed4(float value) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << std::fixed << std::setprecision(4) << value;
+    return out.str();
+}
+
+// The whole token as one number (no sign prefix '+', no trailing text); false otherwise.
+template <typename T> bool parseWhole(const std::string& token, T& value) {
+    const char* first = token.data();
+    const char* last = first + token.size();
+    const auto [end, error] = std::from_chars(first, last, value);
+    return error == std::errc() && end == last;
 }
 
 // Floor division for the marker series (times left of 0 round down too).
@@ -162,6 +189,26 @@ void SplineEditorWindow::createWidgets() {
     find<GUITextField>("textfield_splinename")->setText(spline_->getName());
     SplineManager::instance().addSpline(spline_);
     if (previous != registered.end()) setWidgetsFromSpline();
+    // The widgets' own start values are the spline's: they change it only once moved.
+    shownType_ = find<GUIRadioButton>("radiobutton_splinetype")->selectedValue();
+    shownStiffness_ = find<GUISlider>("slider_stiffness")->getValue();
+    shownTension_ = find<GUISlider>("slider_tension")->getValue();
+    shownBias_ = find<GUISlider>("slider_bias")->getValue();
+    spline_->setType(static_cast<uint32_t>(shownType_));
+    spline_->setStiffness(shownStiffness_);
+    spline_->setTension(shownTension_);
+    spline_->setBias(shownBias_);
+    doc_ = &documents_.emplace_back();
+    doc_->spline = spline_;
+    markSaved();
+
+    addListBox("listbox_splines", W - 150, 13 * R + 10, "splines", 140, {}, 0);
+    addButton("button_openspline", W - 150, 12 * R + 10, "open spline", 140);
+    addButton("button_undo", 130, 13 * R + 10, "undo", 50);
+    addButton("button_redo", 130, 14 * R + 10, "redo", 50);
+    addCheckbox("checkbox_showwaveform", 10, 8 * R + 10, "show waveform")->setChecked(true);
+    addButton("button_beatgrid", 10, 12 * R + 10, "grid: " + (chosenBeat().empty() ? "none" : chosenBeat()), 115);
+    refreshSplineList();
 }
 
 void SplineEditorWindow::setWidgetsFromSpline() {
@@ -169,6 +216,135 @@ void SplineEditorWindow::setWidgetsFromSpline() {
     find<GUISlider>("slider_bias")->setValue(spline_->getBias());
     find<GUISlider>("slider_tension")->setValue(spline_->getTension());
     find<GUIRadioButton>("radiobutton_splinetype")->setSelected(static_cast<int>(spline_->getType()));
+    shownType_ = static_cast<int>(spline_->getType());
+    shownStiffness_ = spline_->getStiffness();
+    shownTension_ = spline_->getTension();
+    shownBias_ = spline_->getBias();
+    if (GUITextField* name = find<GUITextField>("textfield_splinename")) name->setText(spline_->getName());
+}
+
+// --- Documents, history ---------------------------------------------------------------------
+
+void SplineEditorWindow::beginEdit(int mergeKey) {
+    doc_->history.record(*spline_, mergeKey);
+}
+
+bool SplineEditorWindow::undo() {
+    if (!doc_->history.undo(*spline_)) {
+        showAction("nothing to undo");
+        return false;
+    }
+    selectedPoint_ = -1;
+    setWidgetsFromSpline();
+    showAction("undo: spline " + spline_->getName() + ", " + str(spline_->pointCount()) +
+               (spline_->pointCount() == 1 ? " point" : " points"));
+    return true;
+}
+
+bool SplineEditorWindow::redo() {
+    if (!doc_->history.redo(*spline_)) {
+        showAction("nothing to redo");
+        return false;
+    }
+    selectedPoint_ = -1;
+    setWidgetsFromSpline();
+    showAction("redo: spline " + spline_->getName() + ", " + str(spline_->pointCount()) +
+               (spline_->pointCount() == 1 ? " point" : " points"));
+    return true;
+}
+
+bool SplineEditorWindow::isUnsaved() const {
+    return doc_ != nullptr && !democore::SplineState::of(*spline_).sameContent(doc_->saved);
+}
+
+bool SplineEditorWindow::anyUnsaved() const {
+    for (const Document& d : documents_)
+        if (!democore::SplineState::of(*d.spline).sameContent(d.saved)) return true;
+    return false;
+}
+
+bool SplineEditorWindow::saveAllUnsaved() {
+    bool all = true;
+    Document* shown = doc_;
+    for (Document& d : documents_) {
+        if (democore::SplineState::of(*d.spline).sameContent(d.saved)) continue;
+        showDocument(d);
+        if (!saveSpline()) all = false;
+    }
+    showDocument(*shown);
+    return all;
+}
+
+void SplineEditorWindow::showDocument(Document& doc) {
+    doc_ = &doc;
+    spline_ = doc.spline;
+    selectedPoint_ = -1;
+    pressed_ = dragging_ = false;
+    setWidgetsFromSpline();
+}
+
+std::vector<std::string> SplineEditorWindow::listedSplineNames() {
+    std::vector<std::string> names;
+    std::error_code error;
+    const std::string dir = democore::resolvePath(SplineManager::instance().directory());
+    for (const auto& entry : std::filesystem::directory_iterator(dir, error)) {
+        const std::filesystem::path& file = entry.path();
+        if (file.extension() != ".txt") continue;
+        const std::string name = file.stem().string();
+        if (SplineManager::isUsableName(name)) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    if (std::find(names.begin(), names.end(), editedSplineName) == names.end())
+        names.insert(names.begin(), editedSplineName);
+    return names;
+}
+
+void SplineEditorWindow::refreshSplineList() {
+    GUIListBox* list = find<GUIListBox>("listbox_splines");
+    if (list == nullptr) return;
+    const std::vector<std::string> names = listedSplineNames();
+    GUIItems items;
+    int selected = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        items.emplace_back(names[i], static_cast<int>(i));
+        if (names[i] == spline_->getName()) selected = static_cast<int>(i);
+    }
+    list->setItems(items, selected);
+    shownListIndex_ = list->selectedIndex();
+}
+
+bool SplineEditorWindow::openSpline(const std::string& name) {
+    if (!SplineManager::isUsableName(name)) {
+        reportFailure("cannot open spline \"" + name + "\": it cannot be a file name");
+        return false;
+    }
+    for (Document& d : documents_) {
+        if (d.spline->getName() == name) {
+            showDocument(d);
+            showAction("showing spline " + name);
+            return true;
+        }
+    }
+    SplineManager& splines = SplineManager::instance();
+    Spline* target = nullptr;
+    const auto found = splines.splines().find(name);
+    bool read = false;
+    if (found != splines.splines().end() && found->second != nullptr) {
+        target = found->second; // the production's own: edited where it is evaluated
+    } else {
+        target = &editedSplines().emplace_back();
+        target->setRange(spline_->getMinValue(), spline_->getMaxValue());
+        read = splines.loadSpline(name, *target);
+        target->setName(name);
+        splines.addSpline(target);
+    }
+    Document& doc = documents_.emplace_back();
+    doc.spline = target;
+    doc.saved = democore::SplineState::of(*target);
+    showDocument(doc);
+    showAction(std::string(read ? "opened spline " : "showing spline ") + name + ", " +
+               str(target->pointCount()) + (target->pointCount() == 1 ? " point" : " points"));
+    return true;
 }
 
 bool SplineEditorWindow::anyFieldEditing() const {
@@ -195,12 +371,23 @@ bool SplineEditorWindow::handleInput() {
 
     timeZoom_ = find<GUISlider>("slider_timezoom")->getValue();
     valueSpan_ = std::max(find<GUISlider>("slider_valuezoom")->getValue(), 1.0f);
-    if (!GUIInput::leftDown()) pressed_ = dragging_ = false;
+    if (!GUIInput::leftDown()) {
+        pressed_ = dragging_ = false;
+        doc_->history.endMerge();
+    }
+    GUIListBox* list = find<GUIListBox>("listbox_splines");
+    if (list->selectedIndex() != shownListIndex_) {
+        shownListIndex_ = list->selectedIndex();
+        if (shownListIndex_ >= 0 && shownListIndex_ < static_cast<int>(list->items().size()))
+            openSpline(list->items()[static_cast<size_t>(shownListIndex_)].first);
+    }
     editMode_ = find<GUIRadioButton>("radiobutton_editmode")->selectedValue();
 
     if (!spline_->isValidIndex(selectedPoint_)) selectedPoint_ = -1;
     find<GUIButton>("button_deletecontrolpoint")->setEnabled(editMode_ == EditPoints && selectedPoint_ != -1);
-    find<GUIButton>("button_setcontrolpoint")->setEnabled(false);
+    find<GUIButton>("button_setcontrolpoint")->setEnabled(editMode_ == EditPoints && selectedPoint_ != -1);
+    find<GUIButton>("button_undo")->setEnabled(doc_->history.canUndo());
+    find<GUIButton>("button_redo")->setEnabled(doc_->history.canRedo());
     const bool hasPoints = spline_->pointCount() > 0;
     find<GUIButton>("button_savespline")->setEnabled(hasPoints);
     find<GUIButton>("button_savesplineas")->setEnabled(hasPoints);
@@ -213,7 +400,10 @@ bool SplineEditorWindow::handleInput() {
 
     GUITextField* nameField = find<GUITextField>("textfield_splinename");
     nameField->setEditable(true);
-    spline_->setName(nameField->getText());
+    if (nameField->getText() != spline_->getName()) {
+        beginEdit(mergeName);
+        spline_->setName(nameField->getText());
+    }
 
     if (selectedPoint_ != -1) {
         const bool split = spline_->getPoint(selectedPoint_).split;
@@ -223,23 +413,43 @@ bool SplineEditorWindow::handleInput() {
     if (editMode_ != EditPoints) selectedPoint_ = -1;
 
     const int type = find<GUIRadioButton>("radiobutton_splinetype")->selectedValue();
-    spline_->setType(static_cast<uint32_t>(type));
-    spline_->setStiffness(find<GUISlider>("slider_stiffness")->getValue());
-    spline_->setBias(find<GUISlider>("slider_bias")->getValue());
-    spline_->setTension(find<GUISlider>("slider_tension")->getValue());
+    const float stiffness = find<GUISlider>("slider_stiffness")->getValue();
+    const float tension = find<GUISlider>("slider_tension")->getValue();
+    const float bias = find<GUISlider>("slider_bias")->getValue();
+    if (type != shownType_ || stiffness != shownStiffness_ || tension != shownTension_ || bias != shownBias_) {
+        beginEdit(mergeSettings);
+        shownType_ = type;
+        shownStiffness_ = stiffness;
+        shownTension_ = tension;
+        shownBias_ = bias;
+        spline_->setType(static_cast<uint32_t>(type));
+        spline_->setStiffness(stiffness);
+        spline_->setTension(tension);
+        spline_->setBias(bias);
+    }
     find<GUISlider>("slider_stiffness")->setEnabled(type == static_cast<int>(democore::SplineType::Cardinal));
     find<GUISlider>("slider_tension")->setEnabled(type == static_cast<int>(democore::SplineType::Hermite));
     find<GUISlider>("slider_bias")->setEnabled(type == static_cast<int>(democore::SplineType::Hermite));
 
-    const int64_t t = xToTime(GUIInput::mouseX());
-    find<GUITextField>("splineinfotextfield")
-        ->setText("time : " + str(t) + " value = " + str(spline_->evaluate(toTime(t))) +
-                  " scrollingoffset = " + str(scrollOffset_));
+    find<GUITextField>("splineinfotextfield")->setText(infoLine(GUIInput::mouseX(), GUIInput::mouseY()));
 
-    // Delete is the GUI's key of this frame: once per press, and never while a text field
-    // is being edited (the field had it then).
-    if (GUIInput::keyTyped() && GUIInput::key() == democore::vk::Delete && !anyFieldEditing())
-        deletePoint(true);
+    // Delete, Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y are the GUI's key of this frame: once per
+    // press, wherever the mouse is, and never while a text field is being edited (the
+    // field had it then).
+    if (GUIInput::keyTyped() && !anyFieldEditing()) {
+        const bool ctrl = democore::DemoSystem::instance().isKeyDown(democore::vk::Control);
+        const int key = GUIInput::key();
+        if (key == democore::vk::Delete) {
+            deletePoint(true);
+        } else if (ctrl && key == 'Z') {
+            if (GUIInput::shift())
+                redo();
+            else
+                undo();
+        } else if (ctrl && key == 'Y') {
+            redo();
+        }
+    }
 
     return routed || takesLiveKey();
 }
@@ -258,9 +468,10 @@ void SplineEditorWindow::onLeftPress() {
             showError("cannot place points with negative time");
             return;
         }
-        const int32_t time = toTime(t);
+        const int32_t time = snapTime(t);
         const float value =
             std::clamp(yToValue(GUIInput::mouseY()), spline_->getMinValue(), spline_->getMaxValue());
+        beginEdit();
         spline_->addPoint(time, value);
         showAction("added point time " + str(time) + " value " + str(value));
     } else if (editMode_ == EditPoints) {
@@ -296,24 +507,38 @@ void SplineEditorWindow::onLeftHeld() {
         if (!pressPicked_ || !spline_->isValidIndex(selectedPoint_)) return;
         // The point moves by the mouse's way since the press, from where it was then.
         const double movedTime = static_cast<double>(pressTime_) + static_cast<double>(dx) * timeZoom_;
-        const int32_t time = toTime(std::max<int64_t>(truncated(movedTime), 0));
+        const int32_t time = snapTime(std::max<int64_t>(truncated(movedTime), 0));
         const float movedValue =
             pressValue_ + static_cast<float>(static_cast<double>(dy) / std::max(height, 1) * valueSpan_);
         const float value = std::clamp(movedValue, spline_->getMinValue(), spline_->getMaxValue());
         // The selection follows the dragged point past its neighbours.
         const int moved = indexAfterMove(selectedPoint_, time);
+        beginEdit(mergeDrag);
         spline_->setPointTime(selectedPoint_, time);
         selectedPoint_ = moved;
         spline_->setPointValue(selectedPoint_, value);
     } else if (editMode_ == EditTimeline) {
+        if (GUIInput::mouseX() != lastDragX_) beginEdit(mergeShift);
         spline_->shiftTimes(static_cast<int32_t>(GUIInput::mouseX() - lastDragX_) * 25);
         lastDragX_ = GUIInput::mouseX();
     }
 }
 
+int32_t SplineEditorWindow::snapTime(int64_t t) const {
+    const democore::BeatGrid grid = chosenGrid();
+    if (!grid.valid() || democore::DemoSystem::instance().isKeyDown(democore::vk::Shift)) return toTime(t);
+    return toTime(std::max<int64_t>(grid.snap(t), 0));
+}
+
 void SplineEditorWindow::onRightHeld() {
     scrollOffset_ += static_cast<int64_t>(GUIInput::mouseDX()) * 5;
     scrollOffset_ = std::clamp<int64_t>(scrollOffset_, -1000000000000, 1000000000000);
+}
+
+void SplineEditorWindow::setTimeZoom(float zoom) {
+    GUISlider* slider = find<GUISlider>("slider_timezoom");
+    slider->setValue(zoom);
+    timeZoom_ = slider->getValue();
 }
 
 void SplineEditorWindow::zoomAround(float zoom, int anchorX) {
@@ -368,6 +593,7 @@ void SplineEditorWindow::deletePoint(bool reselect) {
         return;
     }
     const ControlPoint removed = spline_->getPoint(selectedPoint_);
+    beginEdit();
     spline_->removePoint(selectedPoint_);
     const bool picked = reselect && pickPoint(timeToX(removed.time), valueToY(removed.value));
     if (!picked && !spline_->isValidIndex(selectedPoint_)) selectedPoint_ = -1;
@@ -375,11 +601,13 @@ void SplineEditorWindow::deletePoint(bool reselect) {
 
 void SplineEditorWindow::splitSelected() {
     if (!spline_->isValidIndex(selectedPoint_) || spline_->getPoint(selectedPoint_).split) return;
+    beginEdit();
     spline_->splitPoint(selectedPoint_);
 }
 
 void SplineEditorWindow::unsplitSelected() {
     if (!spline_->isValidIndex(selectedPoint_) || !spline_->getPoint(selectedPoint_).split) return;
+    beginEdit();
     spline_->unsplitPoint(selectedPoint_);
     if (!spline_->isValidIndex(selectedPoint_)) selectedPoint_ = spline_->pointCount() - 1;
 }
@@ -425,6 +653,8 @@ bool SplineEditorWindow::saveSpline() {
         reportFailure("cannot save spline " + name + " to " + splines.path(name));
         return false;
     }
+    markSaved();
+    refreshSplineList();
     showAction("saved spline " + name + " to " + splines.path(name));
     return true;
 }
@@ -445,7 +675,9 @@ bool SplineEditorWindow::reloadSpline() {
         return false;
     }
     loaded.setName(name);
+    if (!(democore::SplineState::of(loaded) == democore::SplineState::of(*spline_))) beginEdit();
     *spline_ = loaded;
+    markSaved();
     selectedPoint_ = -1;
     setWidgetsFromSpline();
     const int count = spline_->pointCount();
@@ -455,9 +687,29 @@ bool SplineEditorWindow::reloadSpline() {
 }
 
 void SplineEditorWindow::deleteAllPoints() {
+    if (spline_->pointCount() > 0) beginEdit();
     while (spline_->pointCount() > 0)
         spline_->removePoint(0);
     selectedPoint_ = -1;
+}
+
+bool SplineEditorWindow::askFirst(const std::string& tag, const std::string& question) {
+    if (!isUnsaved() || manager == nullptr) return false;
+    manager->openDialog(this, DialogConfirmation, tag);
+    if (GUIDialog* dialog = manager->activeDialog()) dialog->setMessage(question);
+    democore::logMessage("asking: " + question);
+    return true;
+}
+
+void SplineEditorWindow::startNewSpline() {
+    if (manager == nullptr) return;
+    manager->openDialog(this, DialogTextInput, "dialog_newsplinename");
+    if (GUIDialog* dialog = manager->activeDialog()) dialog->setMessage("splinename");
+}
+
+void SplineEditorWindow::deleteSpline() {
+    deleteAllPoints();
+    showAction("removed every point of spline " + spline_->getName());
 }
 
 void SplineEditorWindow::onButton(const std::string& name) {
@@ -473,18 +725,24 @@ void SplineEditorWindow::onButton(const std::string& name) {
         unsplitSelected();
     } else if (name == "button_savespline") {
         saveSpline();
+    } else if (name == "button_beatgrid") {
+        const std::string& beat = chooseNextBeat();
+        find<GUIButton>("button_beatgrid")->setLabel("grid: " + (beat.empty() ? "none" : beat));
+        showAction(beat.empty() ? "no beat grid" : "beat grid of " + beat);
+    } else if (name == "button_undo") {
+        undo();
+    } else if (name == "button_redo") {
+        redo();
     } else if (name == "button_loadspline") {
-        reloadSpline();
+        if (!askFirst("dialog_confirm_reload", "discard changes, reload?")) reloadSpline();
     } else if (name == "button_deletespline") {
-        deleteAllPoints();
-        showAction("removed every point of spline " + spline_->getName());
+        if (!askFirst("dialog_confirm_delete", "unsaved: delete spline?")) deleteSpline();
+    } else if (name == "button_newspline") {
+        if (!askFirst("dialog_confirm_new", "unsaved: new spline?")) startNewSpline();
     } else if (manager != nullptr) {
         std::string tag;
         std::string text;
-        if (name == "button_newspline") {
-            tag = "dialog_newsplinename";
-            text = "splinename";
-        } else if (name == "button_savesplineas") {
+        if (name == "button_savesplineas") {
             tag = "dialog_savesplineas";
             text = spline_->getName();
         } else if (name == "button_movetoeffect") {
@@ -493,6 +751,14 @@ void SplineEditorWindow::onButton(const std::string& name) {
         } else if (name == "button_teststuff") {
             tag = "dialog_teststuff";
             text = "replace this text";
+        } else if (name == "button_openspline") {
+            tag = "dialog_openspline";
+            text = spline_->getName();
+        } else if (name == "button_setcontrolpoint") {
+            if (!spline_->isValidIndex(selectedPoint_)) return;
+            const ControlPoint point = spline_->getPoint(selectedPoint_);
+            tag = "dialog_setpoint";
+            text = str(point.time) + " " + str(point.value);
         } else {
             return;
         }
@@ -501,8 +767,61 @@ void SplineEditorWindow::onButton(const std::string& name) {
     }
 }
 
+bool SplineEditorWindow::setSelectedPointFromText(const std::string& text) {
+    if (!spline_->isValidIndex(selectedPoint_)) {
+        reportFailure("cannot set point value: no point is selected");
+        return false;
+    }
+    std::istringstream in(text);
+    std::string timeWord;
+    std::string valueWord;
+    std::string extra;
+    in >> timeWord >> valueWord >> extra;
+    int32_t time = 0;
+    float value = 0.0f;
+    if (valueWord.empty() || !extra.empty() || !parseWhole(timeWord, time) || !parseWhole(valueWord, value) ||
+        !std::isfinite(value)) {
+        reportFailure("cannot set point value: \"" + text + "\" is not \"time value\"");
+        return false;
+    }
+    if (time < 0) {
+        reportFailure("cannot set point value: time " + timeWord + " is negative");
+        return false;
+    }
+    if (value < spline_->getMinValue() || value > spline_->getMaxValue()) {
+        reportFailure("cannot set point value: value " + valueWord + " is outside " +
+                      str(spline_->getMinValue()) + " to " + str(spline_->getMaxValue()));
+        return false;
+    }
+    beginEdit();
+    const int moved = indexAfterMove(selectedPoint_, time);
+    spline_->setPointTime(selectedPoint_, time);
+    selectedPoint_ = moved;
+    spline_->setPointValue(selectedPoint_, value);
+    showAction("set point " + str(selectedPoint_) + " to time " + str(time) + " value " + str(value));
+    return true;
+}
+
 void SplineEditorWindow::onDialogResult(const std::string& tag, const void* result) {
-    if (result == nullptr || manager == nullptr || manager->dialogType() != DialogTextInput) return;
+    if (result == nullptr || manager == nullptr) return;
+    if (manager->dialogType() == DialogConfirmation) {
+        const bool yes = *static_cast<const bool*>(result);
+        if (tag == "dialog_exit") {
+            // "yes" ends the run once every spline is saved; a failed save shows its error
+            // and the run goes on.
+            if (!yes || saveAllUnsaved()) manager->requestExit();
+            return;
+        }
+        if (!yes) return;
+        if (tag == "dialog_confirm_reload")
+            reloadSpline();
+        else if (tag == "dialog_confirm_delete")
+            deleteSpline();
+        else if (tag == "dialog_confirm_new")
+            startNewSpline();
+        return;
+    }
+    if (manager->dialogType() != DialogTextInput) return;
     const GUITextInputDialog* dialog = manager->textInputDialog();
     if (dialog != nullptr && dialog->cancelled) return;
     const std::string text = *static_cast<const std::string*>(result);
@@ -513,7 +832,10 @@ void SplineEditorWindow::onDialogResult(const std::string& tag, const void* resu
             reportFailure("cannot name a spline \"" + text + "\": it cannot be a file name");
             return;
         }
-        deleteAllPoints();
+        beginEdit();
+        while (spline_->pointCount() > 0)
+            spline_->removePoint(0);
+        selectedPoint_ = -1;
         nameField->setText(text);
         spline_->setName(nameField->getText());
         showAction("new spline " + text);
@@ -522,9 +844,15 @@ void SplineEditorWindow::onDialogResult(const std::string& tag, const void* resu
             reportFailure("cannot save spline: \"" + text + "\" cannot be a file name");
             return;
         }
+        if (text != spline_->getName()) beginEdit();
         nameField->setText(text);
         spline_->setName(nameField->getText());
         saveSpline();
+    } else if (tag == "dialog_openspline") {
+        openSpline(text);
+        refreshSplineList();
+    } else if (tag == "dialog_setpoint") {
+        setSelectedPointFromText(text);
     } else if (tag == "dialog_link") {
         const democore::Demo* demo = GUIManager::demo();
         const democore::TimelineEntry* match = nullptr;
@@ -540,10 +868,36 @@ void SplineEditorWindow::onDialogResult(const std::string& tag, const void* resu
             showError("could not find effect " + text);
             return;
         }
+        beginEdit();
         spline_->moveStartTo(match->start);
         goToSplineStart();
         showAction("spline time set to effect " + text);
     }
+}
+
+std::string SplineEditorWindow::infoLine(int64_t mouseX, int64_t mouseY) const {
+    const int64_t t = xToTime(mouseX);
+    std::string line = "time " + str(t) + " ms value " + fixed4(spline_->evaluate(toTime(t)));
+    // The point under the mouse (as a press would pick it) and the selected one, exactly.
+    int under = -1;
+    int64_t best = 0;
+    for (int i = 0; i < spline_->pointCount(); ++i) {
+        const ControlPoint& p = spline_->points()[static_cast<size_t>(i)];
+        const int64_t dx = std::abs(timeToX(p.time) - mouseX);
+        const int64_t dy = std::abs(valueToY(p.value) - mouseY);
+        if (dx >= pickRadius || dy >= pickRadius || dx * dx + dy * dy >= pickRadius * pickRadius) continue;
+        if (under == -1 || dx * dx + dy * dy < best) {
+            under = i;
+            best = dx * dx + dy * dy;
+        }
+    }
+    auto describe = [&](int i) {
+        const ControlPoint& p = spline_->points()[static_cast<size_t>(i)];
+        return str(i) + " = " + str(p.time) + " ms " + fixed4(p.value);
+    };
+    if (under != -1) line += "  under mouse: point " + describe(under);
+    if (spline_->isValidIndex(selectedPoint_)) line += "  selected: point " + describe(selectedPoint_);
+    return line;
 }
 
 // --- Drawing --------------------------------------------------------------------------------
@@ -561,6 +915,12 @@ void SplineEditorWindow::draw() {
     const float bottom = static_cast<float>(y + height);
     auto fx = [](int64_t v) { return static_cast<float>(v); };
 
+    const TimeAxis axis{static_cast<double>(scrollOffset_), static_cast<double>(timeZoom_)};
+    // The waveform lies in the lower part of the curve area, clear of the middle values.
+    if (find<GUICheckbox>("checkbox_showwaveform")->isChecked())
+        drawWaveform(axis, sw, top + (bottom - top) * 0.62f, bottom - 2.0f);
+    drawBeatGrid(axis, sw, top, bottom);
+    drawLoopSpan(axis, sw, top, bottom);
     if (find<GUICheckbox>("checkbox_showtimemarkers")->isChecked()) {
         const int64_t end = xToTime(sw);
         for (int64_t m = firstMarkerTime(); m < end; m += markerStep) {
@@ -581,21 +941,12 @@ void SplineEditorWindow::draw() {
         const int64_t from = std::max<int64_t>(xToTime(0), spline_->firstTime());
         const int64_t to = std::min<int64_t>(spline_->lastTime(), xToTime(sw));
         if (from < to) {
-            // One sample per millisecond; consecutive samples on the same pixel add nothing.
+            // One sample per pixel column, and one at every point's own time between two
+            // columns, so a point and a jump lie on the curve at any zoom.
             democore::setLineWidth(2.0f);
             glColor4f(curveRed.r, curveRed.g, curveRed.b, curveRed.a);
             glBegin(GL_LINE_STRIP);
-            int64_t lastX = timeToX(from);
-            int64_t lastY = valueToY(spline_->evaluate(toTime(from)));
-            glVertex2f(fx(lastX), fx(lastY));
-            for (int64_t t = from + 1; t < to; ++t) {
-                const int64_t px = timeToX(t);
-                const int64_t py = valueToY(spline_->evaluate(toTime(t)));
-                if (px == lastX && py == lastY) continue;
-                glVertex2f(fx(px), fx(py));
-                lastX = px;
-                lastY = py;
-            }
+            sampleCurve(from, to, [&](int64_t px, int64_t py) { glVertex2f(fx(px), fx(py)); });
             glEnd();
             democore::setLineWidth(1.0f);
         }
@@ -642,6 +993,39 @@ void SplineEditorWindow::draw() {
     drawLine(nowX, top, nowX, bottom, currentTimeBlue);
 
     drawWidgets();
+    if (isUnsaved()) {
+        const GUITextField* name = find<GUITextField>("textfield_splinename");
+        drawColouredText(fx(name->x + name->width + 6), fx(name->y + 2), "* unsaved", curveRed, TextTopLeft);
+    }
+}
+
+void SplineEditorWindow::sampleCurve(int64_t from, int64_t to,
+                                     const std::function<void(int64_t, int64_t)>& vertex) const {
+    if (from > to) return;
+    const std::vector<ControlPoint>& points = spline_->points();
+    auto next = std::lower_bound(points.begin(), points.end(), from,
+                                 [](const ControlPoint& p, int64_t t) { return p.time < t; });
+    int64_t lastX = timeToX(from);
+    int64_t lastY = valueToY(spline_->evaluate(toTime(from)));
+    vertex(lastX, lastY);
+    auto emit = [&](int64_t t) {
+        const int64_t px = timeToX(t);
+        const int64_t py = valueToY(spline_->evaluate(toTime(t)));
+        if (px == lastX && py == lastY) return;
+        vertex(px, py);
+        lastX = px;
+        lastY = py;
+    };
+    // Columns from the one after `from` to the one of `to`.
+    for (int64_t column = timeToX(from) + 1;; ++column) {
+        const int64_t t = std::min(xToTime(column), to);
+        while (next != points.end() && next->time < t) {
+            if (next->time > from) emit(next->time);
+            ++next;
+        }
+        emit(t);
+        if (t >= to) break;
+    }
 }
 
 } // namespace demogui

@@ -10,15 +10,24 @@
 // centred on 0.5: at 1, value 0 lies on the window's top edge and 1 on its bottom edge
 // (both edges belong to the curve area, so both ends can be clicked).
 //
+// Every edit of a spline can be undone (Ctrl+Z) and redone (Ctrl+Shift+Z, Ctrl+Y); a drag or
+// a slider held is one step. Each spline opened (the list of the spline directory, or
+// "testispline") keeps its own history and the state last saved or read, against which the
+// unsaved mark beside the name is shown.
+//
 // Points are picked by a press and follow the mouse only once it has moved a few pixels
 // with the button held, by its movement since the press: a click never moves a point.
 
 #include "gui/GUIComponent.h"
 #include "math/Spline.h"
+#include "math/SplineHistory.h"
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace demogui {
 
@@ -80,15 +89,62 @@ class SplineEditorWindow : public GUIWindow {
     // screen edge; the series ends before `xToTime` (screen width).
     int64_t firstMarkerTime() const;
 
+    // Undo and redo of the spline shown; false when there is no step.
+    bool undo();
+    bool redo();
+    // The spline shown has points, kind or values other than when last saved or read (a
+    // new name alone loses nothing).
+    bool isUnsaved() const;
+    // Any spline opened in the editor is unsaved.
+    bool anyUnsaved() const;
+    // Saves every unsaved spline; false when one could not be saved.
+    bool saveAllUnsaved();
+    // Shows the spline of that name: one already open, else the registry's, else a new
+    // one read from its file (empty when there is no file). False for a name that cannot
+    // be a file name.
+    bool openSpline(const std::string& name);
+    // The names the spline list shows: "testispline" and the files of the spline directory.
+    static std::vector<std::string> listedSplineNames();
+    void refreshSplineList();
+    // Applies "TIME VALUE" typed for the selected point, exactly; false (error dialog,
+    // nothing changed) for anything else.
+    bool setSelectedPointFromText(const std::string& text);
+    // A time placed or dragged to: on the chosen beat's grid unless Shift is held.
+    int32_t snapTime(int64_t t) const;
+    // The curve's vertices from time `from` to `to` in screen coordinates: one per pixel
+    // column and one at each point's time, consecutive equal vertices once.
+    void sampleCurve(int64_t from, int64_t to, const std::function<void(int64_t, int64_t)>& vertex) const;
+    // The info line's text for the mouse at screen x `mouseX`, y `mouseY`.
+    std::string infoLine(int64_t mouseX, int64_t mouseY) const;
+    democore::SplineHistory& history() { return doc_->history; }
+
     democore::Spline* spline() const { return spline_; }
     int selectedPoint() const { return selectedPoint_; }
     void setSelectedPoint(int index) { selectedPoint_ = index; }
     int64_t scrollOffset() const { return scrollOffset_; }
     void setScrollOffset(int64_t offset) { scrollOffset_ = offset; }
+    // Sets the time scale (ms per pixel, as the slider allows) with its slider.
+    void setTimeZoom(float zoom);
     float timeZoom() const { return timeZoom_; }
     int editMode() const { return editMode_; }
 
   private:
+    // One spline opened in the editor.
+    struct Document {
+        democore::Spline* spline = nullptr;
+        democore::SplineHistory history;
+        democore::SplineState saved;
+    };
+    // Before an edit of the shown spline (see SplineHistory::record).
+    void beginEdit(int mergeKey = 0);
+    void markSaved() { doc_->saved = democore::SplineState::of(*spline_); }
+    void showDocument(Document& doc);
+    // Opens the yes/no question for a button's action when the spline is unsaved; false
+    // when there was nothing to ask (the action goes ahead at once).
+    bool askFirst(const std::string& tag, const std::string& question);
+    void startNewSpline();
+    void deleteSpline();
+
     // The index `index` has after its time is set to `time` (the points' stable order).
     int indexAfterMove(int index, int32_t time) const;
     // A key this window acts on is down in the GL window this frame (before the GUI's
@@ -118,6 +174,15 @@ class SplineEditorWindow : public GUIWindow {
     float pressValue_ = 0.0f;
     int editMode_ = AddPoints;
     democore::Spline* spline_ = nullptr; // kept for the life of the program
+    std::deque<Document> documents_;
+    Document* doc_ = nullptr;
+    // The kind and values the widgets were last set to: a widget that differs was changed
+    // by the user, and only then is the spline changed (and an undo step kept).
+    int shownType_ = -1;
+    float shownStiffness_ = 0.0f;
+    float shownTension_ = 0.0f;
+    float shownBias_ = 0.0f;
+    int shownListIndex_ = -1;
 };
 
 } // namespace demogui

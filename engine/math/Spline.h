@@ -84,6 +84,9 @@ class Spline {
     // the 32-bit limits.
     void shiftTimes(int32_t delta);
     void moveStartTo(int32_t time);
+    // Puts back points taken earlier from points() (ordered and linked): kept as given,
+    // so a restored spline is the one it was (undo).
+    void restorePoints(const std::vector<ControlPoint>& points) { points_ = points; }
 
     // The partner of a split point when it really is one: in range, next to it, split
     // and at the same time. -1 otherwise (the point then counts as a lone point).

@@ -1,431 +1,20 @@
+// The audio layer's systems, sounds and channels. The shared output lives in
+// AudioDevice.cpp, the mixer in AudioMixer.cpp, the decoder in AudioDecoder.cpp and the
+// spectrum and wave data in AudioSpectrum.cpp.
 #include "platform/AudioSystem.h"
-
-#include <SDL.h>
-#include <kiss_fftr.h>
-#include <sndfile.h>
+#include "platform/AudioInternal.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <future>
 #include <iterator>
-#include <memory>
-#include <mutex>
 #include <new>
 #include <utility>
 
 namespace democore {
 
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-constexpr int kOutputRate = 44100;
-constexpr int kOutputFrames = 1024;
-constexpr int kFftSize = 2 * kAudioSpectrumSize;
-
-// Guards every system's channels and sounds and the output's list of systems: the main
-// thread changes them, SDL's audio thread mixes them. Never destroyed, so a callback that
-// runs during process exit still finds it.
-std::mutex& audioLock() {
-    static std::mutex* lock = new std::mutex;
-    return *lock;
-}
-
-struct ChannelSlot {
-    bool active = false;
-    uint32_t serial = 0;
-    AudioSound* sound = nullptr;
-    bool paused = false;
-    float volume = 1.0f;
-    double position = 0.0; // source frames mixed so far
-    // Wall-clock interpolation between mixer callbacks: the position at the last
-    // callback (or seek) and when it was taken.
-    double anchorPosition = 0.0;
-    Clock::time_point anchorTime;
-    uint64_t lastUse = 0;
-};
-
-struct Output {
-    std::vector<AudioSystem*> systems; // initialised systems, mixed together
-    SDL_AudioDeviceID device = 0;
-    bool wallClock = false;
-    Clock::time_point wallStart;
-    uint64_t wallFrames = 0;
-    std::string driver;
-};
-
-Output& output() {
-    static Output* out = new Output;
-    return *out;
-}
-
-AudioTestHooks& hooks() {
-    static AudioTestHooks* h = new AudioTestHooks;
-    return *h;
-}
-
-double secondsBetween(Clock::time_point a, Clock::time_point b) {
-    return std::chrono::duration<double>(b - a).count();
-}
-
-// Memory reader for libsndfile's virtual I/O.
-struct MemoryFile {
-    const unsigned char* data;
-    sf_count_t size;
-    sf_count_t pos;
-};
-
-sf_count_t memLength(void* user) {
-    return static_cast<MemoryFile*>(user)->size;
-}
-
-sf_count_t memSeek(sf_count_t offset, int whence, void* user) {
-    auto* f = static_cast<MemoryFile*>(user);
-    sf_count_t target = offset;
-    if (whence == SEEK_CUR) target = f->pos + offset;
-    if (whence == SEEK_END) target = f->size + offset;
-    if (target < 0 || target > f->size) return -1;
-    f->pos = target;
-    return f->pos;
-}
-
-sf_count_t memRead(void* ptr, sf_count_t count, void* user) {
-    auto* f = static_cast<MemoryFile*>(user);
-    const sf_count_t n = std::clamp<sf_count_t>(f->size - f->pos, 0, std::max<sf_count_t>(count, 0));
-    std::memcpy(ptr, f->data + f->pos, static_cast<size_t>(n));
-    f->pos += n;
-    return n;
-}
-
-sf_count_t memWrite(const void*, sf_count_t, void*) {
-    return 0;
-}
-
-sf_count_t memTell(void* user) {
-    return static_cast<MemoryFile*>(user)->pos;
-}
-
-uint32_t chunkSize(const unsigned char* p, bool bigEndian) {
-    return bigEndian ? (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]
-                     : (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
-}
-
-bool printableId(const unsigned char* id) {
-    return std::all_of(id, id + 4, [](unsigned char c) { return c >= 0x20 && c < 0x7f; });
-}
-
-// libsndfile (1.2) can loop for ever inside sf_open on a RIFF, RIFX or RF64 WAVE holding a
-// damaged LIST or INFO chunk: its reader of their sub-chunks takes a size near 2^32 for a
-// negative one and steps back. Such files are refused here: inside every LIST chunk (after
-// its kind) and every INFO chunk, each sub-chunk must have a printable name and end inside
-// the chunk (and the file). The other chunks are left to libsndfile, which copes with odd
-// and overlong sizes; the audio data may be cut short, as recordings often are. Other
-// formats pass.
-bool waveListsAreSound(const unsigned char* data, size_t size) {
-    if (size < 12 || std::memcmp(data + 8, "WAVE", 4) != 0) return true;
-    const bool rifx = std::memcmp(data, "RIFX", 4) == 0;
-    if (std::memcmp(data, "RIFF", 4) != 0 && std::memcmp(data, "RF64", 4) != 0 && !rifx) return true;
-    uint64_t pos = 12;
-    while (pos + 8 <= size) {
-        const unsigned char* header = data + pos;
-        const uint64_t length = chunkSize(header + 4, rifx);
-        const uint64_t end = pos + 8 + length;
-        const bool list = std::memcmp(header, "LIST", 4) == 0;
-        if (list || std::memcmp(header, "INFO", 4) == 0) {
-            const uint64_t listEnd = std::min<uint64_t>(end, size);
-            uint64_t sub = pos + (list ? 12 : 8);
-            while (sub + 8 <= listEnd) {
-                const uint64_t subEnd = sub + 8 + chunkSize(data + sub + 4, rifx);
-                if (!printableId(data + sub) || subEnd > listEnd) return false;
-                sub = subEnd + (subEnd & 1);
-            }
-        }
-        if (end > size) break; // cut short: nothing follows
-        pos = end + (length & 1);
-    }
-    return true;
-}
-
-// Decodes a whole file to interleaved float stereo (mono is doubled; of more channels
-// the first two are kept).
-AudioResult decode(const unsigned char* data, size_t size, std::vector<float>& samples, uint64_t& frames,
-                   int& rate) {
-    if (!waveListsAreSound(data, size)) return AUDIO_ERR_FORMAT;
-    MemoryFile file{data, static_cast<sf_count_t>(size), 0};
-    SF_VIRTUAL_IO io{memLength, memSeek, memRead, memWrite, memTell};
-    SF_INFO info{};
-    // Closed on every way out, a failed allocation included.
-    const std::unique_ptr<SNDFILE, int (*)(SNDFILE*)> sf(sf_open_virtual(&io, SFM_READ, &info, &file),
-                                                         sf_close);
-    if (!sf) return AUDIO_ERR_FORMAT;
-    if (info.channels < 1 || info.samplerate < 1) return AUDIO_ERR_FORMAT;
-    const int channels = info.channels;
-    const sf_count_t chunk = std::max<sf_count_t>(1, 65536 / channels);
-    std::vector<float> block(static_cast<size_t>(chunk * channels));
-    samples.clear();
-    // The header's frame count is only a hint: one that claims more than memory holds
-    // must not reject what the file really contains, and a damaged header must not reserve
-    // gigabytes for a small file: the hint is cut to 16 frames per byte of the file, and the
-    // samples grow past it where a file really holds more.
-    const sf_count_t hint = std::min<sf_count_t>(info.frames, static_cast<sf_count_t>(size) * 16);
-    if (hint > 0 && hint < (sf_count_t(1) << 31)) {
-        try {
-            samples.reserve(static_cast<size_t>(hint) * 2);
-        } catch (const std::bad_alloc&) {
-        }
-    }
-    for (;;) {
-        const sf_count_t got = sf_readf_float(sf.get(), block.data(), chunk);
-        if (got <= 0) break;
-        for (sf_count_t i = 0; i < got; ++i) {
-            const float* frame = &block[static_cast<size_t>(i * channels)];
-            samples.push_back(frame[0]);
-            samples.push_back(channels > 1 ? frame[1] : frame[0]);
-        }
-    }
-    const int error = sf_error(sf.get());
-    // A stream the decoder gave up on, or one without a single frame, is no sound.
-    if (error != SF_ERR_NO_ERROR || samples.empty()) return AUDIO_ERR_FORMAT;
-    frames = samples.size() / 2;
-    rate = info.samplerate;
-    return AUDIO_OK;
-}
-
-void sdlCallback(void* user, Uint8* stream, int bytes);
-
-// A file decoded ahead of time by predecodeSoundFile.
-struct Predecoded {
-    std::vector<char> bytes; // the file as read, to recognise it by
-    AudioResult result = AUDIO_ERR_FORMAT;
-    std::vector<float> samples;
-    uint64_t frames = 0;
-    int rate = 44100;
-};
-
-// Only the main thread reaches it; the worker fills its own Predecoded.
-std::future<std::shared_ptr<Predecoded>>& predecoded() {
-    static auto* slot = new std::future<std::shared_ptr<Predecoded>>();
-    return *slot;
-}
-
-// The worker's result when `data` is the file it decoded (waiting for it if needed),
-// null otherwise. The slot is emptied either way once it has been waited for.
-std::shared_ptr<Predecoded> takePredecoded(const unsigned char* data, size_t size) {
-    auto& slot = predecoded();
-    if (!slot.valid()) return nullptr;
-    std::shared_ptr<Predecoded> done = slot.get();
-    if (!done || done->bytes.size() != size || std::memcmp(done->bytes.data(), data, size) != 0) return nullptr;
-    return done;
-}
-
-} // namespace
-
-void predecodeSoundFile(const std::string& path) {
-    auto& slot = predecoded();
-    if (slot.valid()) slot.wait(); // the older one is dropped
-    slot = std::async(std::launch::async, [path] {
-        auto done = std::make_shared<Predecoded>();
-        try {
-            std::ifstream in(path, std::ios::binary);
-            if (!in) return done;
-            done->bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            if (done->bytes.empty()) return done;
-            done->result = decode(reinterpret_cast<const unsigned char*>(done->bytes.data()), done->bytes.size(),
-                                  done->samples, done->frames, done->rate);
-        } catch (const std::bad_alloc&) {
-            done->result = AUDIO_ERR_MEMORY;
-        }
-        return done;
-    });
-}
-
-struct AudioSystem::State {
-    unsigned int caps = AUDIO_CAPS_NONE;
-    int speakerMode = AUDIO_SPEAKERMODE_STEREO;
-    unsigned int dspBufferLength = kOutputFrames;
-    int dspNumBuffers = 4;
-    int softwareRate = kOutputRate;
-    int softwareFormat = AUDIO_SOUND_FORMAT_PCMFLOAT;
-    int softwareOutputChannels = 2;
-    int softwareMaxInputChannels = 6;
-    int softwareResampler = AUDIO_DSP_RESAMPLER_LINEAR;
-    std::vector<ChannelSlot> channels;
-    std::vector<AudioSound*> sounds;
-    uint64_t plays = 0;
-};
-
-// Everything that reads or moves channels; called with audioLock() held.
-struct AudioMixer {
-    static int liveSounds(const std::vector<AudioSystem*>& systems) {
-        size_t count = 0;
-        for (const AudioSystem* system : systems)
-            count += system->state_->sounds.size();
-        return static_cast<int>(count);
-    }
-
-    static bool valid(const AudioChannel& c, AudioSystem* system, int index, uint32_t serial,
-                      ChannelSlot*& slot) {
-        if (!system || !c) return false;
-        auto& channels = system->state_->channels;
-        if (index < 0 || index >= static_cast<int>(channels.size())) return false;
-        slot = &channels[static_cast<size_t>(index)];
-        return slot->active && slot->serial == serial;
-    }
-
-    static void end(ChannelSlot& slot) {
-        slot.active = false;
-        slot.sound = nullptr;
-    }
-
-    // Mixes frames output frames of one channel into out (stereo). The position stops at
-    // the end of the sound; the channel itself ends at the next callback (mixAll), when
-    // the listener has reached the end: until then its position keeps running up to the
-    // length and it can still be moved back.
-    static void mixChannel(ChannelSlot& slot, float* out, int frames) {
-        const AudioSound& sound = *slot.sound;
-        const double step = static_cast<double>(sound.rate_) / kOutputRate;
-        const double total = static_cast<double>(sound.frames_);
-        const float* s = sound.samples_.data();
-        const float v = slot.volume;
-        for (int i = 0; i < frames && slot.position < total; ++i) {
-            const auto i0 = static_cast<uint64_t>(slot.position);
-            const float frac = static_cast<float>(slot.position - static_cast<double>(i0));
-            const uint64_t i1 = i0 + 1 < sound.frames_ ? i0 + 1 : i0;
-            const float l = s[i0 * 2] + (s[i1 * 2] - s[i0 * 2]) * frac;
-            const float r = s[i0 * 2 + 1] + (s[i1 * 2 + 1] - s[i0 * 2 + 1]) * frac;
-            out[i * 2] += l * v;
-            out[i * 2 + 1] += r * v;
-            slot.position += step;
-        }
-        slot.position = std::min(slot.position, total);
-    }
-
-    static void mixAll(float* out, int frames, Clock::time_point now) {
-        for (AudioSystem* system : output().systems)
-            for (ChannelSlot& slot : system->state_->channels) {
-                if (!slot.active || slot.paused) continue;
-                if (slot.position >= static_cast<double>(slot.sound->frames_)) {
-                    end(slot); // the buffer with the last frames has been played
-                    continue;
-                }
-                slot.anchorPosition = slot.position;
-                slot.anchorTime = now;
-                mixChannel(slot, out, frames);
-            }
-    }
-
-    // The silent output: advances every playing channel by the output frames the wall
-    // clock has run since the previous call.
-    static void pump() {
-        Output& o = output();
-        if (!o.wallClock) return;
-        const Clock::time_point now = Clock::now();
-        const auto due = static_cast<uint64_t>(secondsBetween(o.wallStart, now) * kOutputRate);
-        if (due <= o.wallFrames) return;
-        const int64_t frames = static_cast<int64_t>(due - o.wallFrames);
-        o.wallFrames = due;
-        for (AudioSystem* system : o.systems)
-            for (ChannelSlot& slot : system->state_->channels) {
-                if (!slot.active || slot.paused) continue;
-                // Large gaps are advanced in one step: position only, no mixing.
-                slot.position += static_cast<double>(slot.sound->rate_) / kOutputRate * frames;
-                if (slot.position >= static_cast<double>(slot.sound->frames_)) end(slot);
-                slot.anchorPosition = slot.position;
-                slot.anchorTime = now;
-            }
-    }
-
-    // The position the listener is at: between callbacks of a device, the last
-    // callback's position plus the wall time since, never beyond what has been mixed.
-    static double heard(const ChannelSlot& slot, Clock::time_point now) {
-        if (slot.paused || output().wallClock || !output().device) return slot.position;
-        const double elapsed = std::max(0.0, secondsBetween(slot.anchorTime, now));
-        return std::min(slot.anchorPosition + elapsed * slot.sound->rate_, slot.position);
-    }
-
-    // count samples of one side of the sound ending at the heard position, after volume.
-    static void recent(const ChannelSlot& slot, float* values, int count, int side) {
-        const AudioSound& sound = *slot.sound;
-        const auto end = static_cast<int64_t>(heard(slot, Clock::now()));
-        for (int i = 0; i < count; ++i) {
-            const int64_t frame = end - count + i;
-            values[i] = frame >= 0 && frame < static_cast<int64_t>(sound.frames_)
-                            ? sound.samples_[static_cast<size_t>(frame) * 2 + side] * slot.volume
-                            : 0.0f;
-        }
-    }
-};
-
-namespace {
-
-void sdlCallback(void*, Uint8* stream, int bytes) {
-    auto* out = reinterpret_cast<float*>(stream);
-    const int frames = bytes / static_cast<int>(2 * sizeof(float));
-    std::fill(out, out + frames * 2, 0.0f);
-    std::lock_guard<std::mutex> guard(audioLock());
-    AudioMixer::mixAll(out, frames, Clock::now());
-    for (int i = 0; i < frames * 2; ++i)
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
-}
-
-// Opens the shared device at the first play; without one the silent wall-clock output
-// takes its place. Main thread, lock not held (SDL joins its thread on failure paths).
-void ensureOutput() {
-    Output& o = output();
-    if (o.device || o.wallClock) return;
-    bool opened = false;
-    if (!hooks().deviceFails && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{};
-        want.freq = kOutputRate;
-        want.format = AUDIO_F32SYS;
-        want.channels = 2;
-        want.samples = kOutputFrames;
-        want.callback = sdlCallback;
-        SDL_AudioSpec have{};
-        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (device) {
-            const char* driver = SDL_GetCurrentAudioDriver();
-            std::lock_guard<std::mutex> guard(audioLock());
-            o.device = device;
-            o.driver = driver ? driver : "";
-            opened = true;
-        } else {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        }
-    }
-    if (opened) {
-        SDL_PauseAudioDevice(o.device, 0);
-        return;
-    }
-    std::lock_guard<std::mutex> guard(audioLock());
-    o.wallClock = true;
-    o.wallStart = Clock::now();
-    o.wallFrames = 0;
-}
-
-// When no system is left, the device closes so the next one starts afresh.
-void closeOutputIfUnused() {
-    Output& o = output();
-    SDL_AudioDeviceID device = 0;
-    {
-        std::lock_guard<std::mutex> guard(audioLock());
-        if (!o.systems.empty()) return;
-        device = o.device;
-        o.device = 0;
-        o.wallClock = false;
-        o.driver.clear();
-    }
-    if (device) {
-        SDL_CloseAudioDevice(device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-}
-
-} // namespace
+using namespace audio_detail;
 
 const char* audioErrorString(AudioResult result) {
     switch (result) {
@@ -616,12 +205,7 @@ AudioResult AudioSystem::createSound(const char* data, unsigned int mode, AudioC
     auto* created = new (std::nothrow) AudioSound();
     if (!created) return AUDIO_ERR_MEMORY;
     AudioResult result = AUDIO_OK;
-    if (std::shared_ptr<Predecoded> early = takePredecoded(bytes, size)) {
-        result = early->result;
-        created->samples_ = std::move(early->samples);
-        created->frames_ = early->frames;
-        created->rate_ = early->rate;
-    } else {
+    if (!takePredecoded(bytes, size, result, created->samples_, created->frames_, created->rate_)) {
         try {
             result = decode(bytes, size, created->samples_, created->frames_, created->rate_);
         } catch (const std::bad_alloc&) {
@@ -671,6 +255,9 @@ AudioResult AudioSystem::playSound(int channelIndex, AudioSound* sound, bool pau
     slot.position = slot.anchorPosition = 0.0;
     slot.anchorTime = Clock::now();
     slot.lastUse = ++state_->plays;
+    slot.loopStart = slot.loopEnd = 0.0;
+    slot.fadeLeft = 0;
+    slot.wrappedBy = 0.0;
     if (channel) *channel = AudioChannel(this, index, slot.serial);
     return AUDIO_OK;
 }
@@ -698,12 +285,6 @@ AudioResult AudioSound::release() {
     delete this;
     return AUDIO_OK;
 }
-
-#define AUDIO_CHANNEL_SLOT                                                                                   \
-    std::lock_guard<std::mutex> guard(audioLock());                                                          \
-    AudioMixer::pump();                                                                                      \
-    ChannelSlot* slot = nullptr;                                                                             \
-    if (!AudioMixer::valid(*this, system_, index_, serial_, slot)) return AUDIO_ERR_INVALID_HANDLE;
 
 AudioResult AudioChannel::setPaused(bool paused) {
     AUDIO_CHANNEL_SLOT
@@ -753,6 +334,16 @@ AudioResult AudioChannel::setPosition(unsigned int position, unsigned int timeUn
     if (frame >= sound.frames_) return AUDIO_ERR_INVALID_POSITION;
     slot->position = slot->anchorPosition = static_cast<double>(frame);
     slot->anchorTime = Clock::now();
+    slot->fadeLeft = 0;
+    slot->wrappedBy = 0.0;
+    return AUDIO_OK;
+}
+
+AudioResult AudioChannel::setLoop(unsigned int startMs, unsigned int endMs) {
+    AUDIO_CHANNEL_SLOT
+    const double rate = slot->sound->rate_;
+    slot->loopStart = static_cast<double>(startMs) * rate / 1000.0;
+    slot->loopEnd = endMs > startMs ? static_cast<double>(endMs) * rate / 1000.0 : 0.0;
     return AUDIO_OK;
 }
 
@@ -784,52 +375,6 @@ AudioResult AudioChannel::stop() {
     return AUDIO_OK;
 }
 
-AudioResult AudioChannel::getSpectrum(float* values, int count, int channelOffset, int window) {
-    if (!values || count < 1 || count > kAudioSpectrumSize || channelOffset < 0 || channelOffset > 1 ||
-        window != AUDIO_DSP_FFT_WINDOW_RECT)
-        return AUDIO_ERR_INVALID_PARAM;
-    float input[kFftSize];
-    {
-        AUDIO_CHANNEL_SLOT
-        AudioMixer::recent(*slot, input, kFftSize, channelOffset);
-    }
-    static kiss_fftr_cfg config = kiss_fftr_alloc(kFftSize, 0, nullptr, nullptr);
-    kiss_fft_cpx bins[kFftSize / 2 + 1];
-    kiss_fftr(config, input, bins);
-    // Scaled so that a full-scale sine on a bin reads 1.
-    for (int k = 0; k < count; ++k)
-        values[k] = std::sqrt(bins[k].r * bins[k].r + bins[k].i * bins[k].i) * (2.0f / kFftSize);
-    return AUDIO_OK;
-}
-
-AudioResult AudioChannel::getWaveData(float* values, int count, int channelOffset) {
-    if (!values || count < 1 || count > kAudioMaxWaveData || channelOffset < 0 || channelOffset > 1)
-        return AUDIO_ERR_INVALID_PARAM;
-    AUDIO_CHANNEL_SLOT
-    AudioMixer::recent(*slot, values, count, channelOffset);
-    return AUDIO_OK;
-}
-
 #undef AUDIO_CHANNEL_SLOT
-
-AudioTestHooks& audioTestHooks() {
-    return hooks();
-}
-
-void audioResetTestHooks() {
-    hooks() = AudioTestHooks{};
-}
-
-AudioOutputStatus audioOutputStatus() {
-    std::lock_guard<std::mutex> guard(audioLock());
-    const Output& o = output();
-    AudioOutputStatus status;
-    status.deviceOpen = o.device != 0;
-    status.wallClock = o.wallClock;
-    status.driver = o.driver;
-    status.systems = static_cast<int>(o.systems.size());
-    status.sounds = AudioMixer::liveSounds(o.systems);
-    return status;
-}
 
 } // namespace democore

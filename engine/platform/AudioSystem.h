@@ -110,6 +110,11 @@ class AudioSound {
     AudioResult getLength(unsigned int* length, unsigned int timeUnit);
     // Stops the channels playing it and frees it; the pointer is dead afterwards.
     AudioResult release();
+    // The decoded sound: interleaved stereo float frames at rate() per second. Fixed once
+    // created (the mixer only reads it).
+    const std::vector<float>& samples() const { return samples_; }
+    uint64_t frames() const { return frames_; }
+    int rate() const { return rate_; }
 
   private:
     friend class AudioSystem;
@@ -138,6 +143,9 @@ class AudioChannel {
     AudioResult setPosition(unsigned int position, unsigned int timeUnit);
     AudioResult getPosition(unsigned int* position, unsigned int timeUnit);
     AudioResult isPlaying(bool* playing);
+    // A play that reaches endMs from before it goes on at startMs, crossfaded over a few
+    // ms (no click). endMs <= startMs, or an end past the sound, loops nothing.
+    AudioResult setLoop(unsigned int startMs, unsigned int endMs);
     AudioResult stop();
     // count magnitudes (count <= 512) of a 1024-point FFT of the last 1024 frames played
     // on this channel (channelOffset 0 left, 1 right), after its volume.
@@ -183,13 +191,6 @@ class AudioSystem {
 
   private:
     friend AudioResult audioSystemCreate(AudioSystem** system);
-
-// Reads and decodes the file at `path` on a worker thread, ahead of the createSound that
-// will be given its bytes: that call then takes the worker's samples (the same decoder,
-// the same samples) instead of decoding again, waiting for the worker if it is not done.
-// One file at a time; a later call replaces an earlier one. Logs nothing and touches no
-// system, so it may run before any system exists.
-void predecodeSoundFile(const std::string& path);
     friend class AudioChannel;
     friend class AudioSound;
     friend struct AudioMixer;

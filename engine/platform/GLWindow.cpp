@@ -193,6 +193,10 @@ bool GLWindow::createWindow(int width, int height, int colourBits, bool fullscre
             SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
             fullscreen_ = false;
         }
+    }
+    // The audience sees no pointer over the picture, windowed or fullscreen; developer
+    // mode keeps it for the overlay.
+    if (!DemoSystem::instance().isDeveloperMode()) {
         SDL_ShowCursor(SDL_DISABLE);
         native_->cursorHidden = true;
     }
@@ -277,6 +281,12 @@ void translate(const SDL_Event& sdl, SDL_Window* window, WindowEvent& event) {
     case SDL_KEYUP: {
         // The system's auto-repeat of a held key is no new press.
         if (sdl.key.repeat != 0) break;
+        // Alt+F4 closes the window as it does on Windows, with or without a window
+        // manager that would turn it into a close request.
+        if (sdl.type == SDL_KEYDOWN && sdl.key.keysym.sym == SDLK_F4 && (sdl.key.keysym.mod & KMOD_ALT) != 0) {
+            event.type = WindowEvent::Type::Close;
+            break;
+        }
         const int key = virtualKeyFromSdl(sdl.key.keysym.sym);
         if (key < 0) break;
         event.key = key;

@@ -88,6 +88,34 @@ void setBlurUniforms(Shader& shader, float scale, float alpha) {
     shader.setUniform1i("tex", 0);
 }
 
+// Additive blending over the frame in the unit square's projection; endAdditive() brings
+// the scene's projection back.
+void beginAdditive() {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    DemoSystem::instance().setOrtho(1, 1);
+}
+
+void endAdditive() {
+    DemoSystem::instance().applyPerspective();
+}
+
+// A combining program reads the scene on unit 0 and the blurred target on unit 1.
+void bindCombiner(Shader& combiner) {
+    combiner.bind();
+    combiner.setUniform1i("tex0", 0);
+    combiner.setUniform1i("tex1", 1);
+}
+
+void drawCombined(const std::string& scene, const std::string& target) {
+    TextureManager& textures = TextureManager::instance();
+    textures.bindTexture(scene, GL_TEXTURE0);
+    textures.bindTexture(target, GL_TEXTURE1);
+    const SceneCoordinates coordinates(scene);
+    drawCompositeQuad();
+}
+
 } // namespace
 
 PostProcess& PostProcess::instance() {
@@ -150,6 +178,42 @@ void PostProcess::drawScenePlainly(const std::string& scene) {
     drawTextureFullscreen(scene);
 }
 
+bool PostProcess::beginPass(const std::string& scene) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_BLEND);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    if (usableTarget(scene)) return true;
+    glDepthMask(GL_TRUE);
+    return false;
+}
+
+void PostProcess::blurPasses(int iterations, float xScale, float yScale, float blurAlpha,
+                             const std::string& target, const std::string& spare) {
+    Shader* blurX = program("postprocess_blurx");
+    Shader* blurY = program("postprocess_blury");
+    for (int i = 0; i < iterations; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(iterations);
+        if (blurX != nullptr) {
+            blurX->bind();
+            setBlurUniforms(*blurX, t * xScale, blurAlpha);
+            copy(target, spare);
+        }
+        if (blurY != nullptr) {
+            blurY->bind();
+            setBlurUniforms(*blurY, t * yScale, blurAlpha);
+            copy(spare, target);
+        }
+    }
+}
+
+void PostProcess::endPass() {
+    unbindProgram();
+    glDepthMask(GL_TRUE);
+    TextureManager::instance().resetTextureUnits();
+    glDisable(GL_BLEND);
+}
+
 void PostProcess::beginScene(int index, bool clear) {
     const std::string scene = sceneTargetName(index);
     // Without the target the scene is drawn straight into the window.
@@ -179,22 +243,12 @@ void PostProcess::downsample(int index) {
     copy(kTarget512, kTarget256);
 }
 
-void PostProcess::glow(int index, int iterations, float xScale, float yScale, float blurAlpha, float expFactor,
-                       bool combine) {
-    TextureManager& textures = TextureManager::instance();
-    DemoSystem& system = DemoSystem::instance();
+void PostProcess::glow(int index, int iterations, float xScale, float yScale, float blurAlpha,
+                       float expFactor, bool combine) {
     const std::string scene = sceneTargetName(index);
-    textures.resetTextureUnits();
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
-    glColor3f(1.0f, 1.0f, 1.0f);
-
+    TextureManager::instance().resetTextureUnits();
     // Without the scene target the scene went straight into the window: leave it there.
-    if (!usableTarget(scene)) {
-        glDepthMask(GL_TRUE);
-        return;
-    }
+    if (!beginPass(scene)) return;
     // The reductions are plain copies, whatever program the scene left current.
     unbindProgram();
     downsample(index);
@@ -208,121 +262,53 @@ void PostProcess::glow(int index, int iterations, float xScale, float yScale, fl
         unbindProgram();
     }
     const bool chain = copy(kTarget256, kTarget128);
+    blurPasses(chain ? iterations : 0, xScale, yScale, blurAlpha, kTarget128, kTarget128b);
 
-    Shader* blurX = program("postprocess_blurx");
-    Shader* blurY = program("postprocess_blury");
     Shader* combiner = combine ? program("postprocess_glowcombine") : nullptr;
-    for (int i = 0; chain && i < iterations; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(iterations);
-        if (blurX != nullptr) {
-            blurX->bind();
-            setBlurUniforms(*blurX, t * xScale, blurAlpha);
-            copy(kTarget128, kTarget128b);
-        }
-        if (blurY != nullptr) {
-            blurY->bind();
-            setBlurUniforms(*blurY, t * yScale, blurAlpha);
-            copy(kTarget128b, kTarget128);
-        }
-    }
-
     if (!chain || (combine && combiner == nullptr)) {
         // No glow to add: the frame still shows the scene.
         if (combine) drawScenePlainly(scene);
     } else {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        system.setOrtho(1, 1);
+        beginAdditive();
         if (combine) {
-            combiner->bind();
-            combiner->setUniform1i("tex0", 0);
-            combiner->setUniform1i("tex1", 1);
-            textures.bindTexture(scene, GL_TEXTURE0);
-            textures.bindTexture(kTarget128, GL_TEXTURE1);
-            const SceneCoordinates coordinates(scene);
-            drawCompositeQuad();
+            bindCombiner(*combiner);
+            drawCombined(scene, kTarget128);
         } else {
             // The program bound last stays current.
-            textures.bindTexture(kTarget128, GL_TEXTURE0);
+            TextureManager::instance().bindTexture(kTarget128, GL_TEXTURE0);
             drawCompositeQuad();
         }
-        system.applyPerspective();
+        endAdditive();
     }
-    unbindProgram();
-    glDepthMask(GL_TRUE);
-    textures.resetTextureUnits();
-    glDisable(GL_BLEND);
+    endPass();
 }
 
 void PostProcess::blur(int index, int iterations, float xScale, float yScale, float blurAlpha,
                        float combineAlpha) {
-    TextureManager& textures = TextureManager::instance();
-    DemoSystem& system = DemoSystem::instance();
     const std::string scene = sceneTargetName(index);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    if (!usableTarget(scene)) {
-        glDepthMask(GL_TRUE);
-        return;
-    }
+    if (!beginPass(scene)) return;
     // The reductions are plain copies, whatever program an earlier pass left current.
     unbindProgram();
     downsample(index);
     const bool chain = usableTarget(kTarget256) && usableTarget(kTarget256b);
+    blurPasses(chain ? iterations : 0, xScale, yScale, blurAlpha, kTarget256, kTarget256b);
 
-    Shader* blurX = program("postprocess_blurx");
-    Shader* blurY = program("postprocess_blury");
     Shader* combiner = program("postprocess_blurcombine");
-    for (int i = 0; chain && i < iterations; ++i) {
-        const float t = static_cast<float>(i) / static_cast<float>(iterations);
-        if (blurX != nullptr) {
-            blurX->bind();
-            setBlurUniforms(*blurX, t * xScale, blurAlpha);
-            copy(kTarget256, kTarget256b);
-        }
-        if (blurY != nullptr) {
-            blurY->bind();
-            setBlurUniforms(*blurY, t * yScale, blurAlpha);
-            copy(kTarget256b, kTarget256);
-        }
-    }
-
     if (!chain || combiner == nullptr) {
         drawScenePlainly(scene);
     } else {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        system.setOrtho(1, 1);
-        combiner->bind();
-        combiner->setUniform1i("tex0", 0);
-        combiner->setUniform1i("tex1", 1);
+        beginAdditive();
+        bindCombiner(*combiner);
         combiner->setUniform1f("bluralpha", combineAlpha);
-        textures.bindTexture(scene, GL_TEXTURE0);
-        textures.bindTexture(kTarget256, GL_TEXTURE1);
-        const SceneCoordinates coordinates(scene);
-        drawCompositeQuad();
-        system.applyPerspective();
+        drawCombined(scene, kTarget256);
+        endAdditive();
     }
-    unbindProgram();
-    glDepthMask(GL_TRUE);
-    textures.resetTextureUnits();
-    glDisable(GL_BLEND);
+    endPass();
 }
 
 void PostProcess::softGlow(int index, float r, float g, float b, float a, unsigned int blendFactor) {
     const std::string scene = sceneTargetName(index);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_BLEND);
-    glColor3f(1.0f, 1.0f, 1.0f);
-    if (!usableTarget(scene)) {
-        glDepthMask(GL_TRUE);
-        return;
-    }
+    if (!beginPass(scene)) return;
     unbindProgram();
     bool chain = false;
     {
@@ -330,7 +316,8 @@ void PostProcess::softGlow(int index, float r, float g, float b, float a, unsign
         chain = copy(scene, kTarget512);
         drawTextureFullscreen(scene);
     }
-    chain = chain && copy(kTarget512, kTarget256) && copy(kTarget256, kTarget128) && copy(kTarget128, kTarget64);
+    chain =
+        chain && copy(kTarget512, kTarget256) && copy(kTarget256, kTarget128) && copy(kTarget128, kTarget64);
     if (chain) {
         glBlendFunc(GL_SRC_ALPHA, blendFactor);
         glEnable(GL_BLEND);

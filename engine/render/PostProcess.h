@@ -62,6 +62,16 @@ class PostProcess {
     // Back to fixed-function drawing when a program is current.
     void unbindProgram();
     void drawScenePlainly(const std::string& scene);
+    // The passes' common opening: no depth, no blending, white. False when the scene has
+    // no usable target (the scene then went straight into the window and stays there).
+    bool beginPass(const std::string& scene);
+    // Blurs target across and down through spare, iterations times, the blur widening
+    // from 0 towards xScale and yScale. The programs are looked up (and a missing one
+    // reported) even for no iterations.
+    void blurPasses(int iterations, float xScale, float yScale, float blurAlpha, const std::string& target,
+                    const std::string& spare);
+    // The passes' common close: fixed function, depth writes, texture units and blending reset.
+    void endPass();
 
     std::set<std::string> reported_;
 };

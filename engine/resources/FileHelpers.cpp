@@ -124,7 +124,8 @@ bool isEditorLeftover(const std::string& name) {
     if (name.front() == '.' || name.back() == '~') return true;
     const std::string lower = toLowerAscii(name);
     auto endsWith = [&lower](std::string_view tail) {
-        return lower.size() >= tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
+        return lower.size() >= tail.size() &&
+               lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
     };
     return endsWith(".swp") || endsWith(".swo");
 }
@@ -162,7 +163,11 @@ bool readLines(const std::string& path, std::vector<std::string>& out, bool lowe
         return false;
     }
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    splitLines(text, out, lowerCase);
+    return true;
+}
 
+void splitLines(const std::string& text, std::vector<std::string>& out, bool lowerCase) {
     // Every line feed ends a line, so a final line feed leaves one empty last line.
     size_t start = 0;
     while (true) {
@@ -173,7 +178,6 @@ bool readLines(const std::string& path, std::vector<std::string>& out, bool lowe
         if (end == std::string::npos) break;
         start = end + 1;
     }
-    return true;
 }
 
 void splitWords(const std::string& text, std::vector<std::string>& out) {

@@ -22,6 +22,10 @@ bool isEditorLeftover(const std::string& name);
 // false when the file cannot be opened.
 bool readLines(const std::string& path, std::vector<std::string>& out, bool lowerCase);
 
+// Appends the lines of `text` as readLines does: every line feed ends a line (so a final
+// one leaves an empty last line), carriage returns are removed, lower-cased when asked.
+void splitLines(const std::string& text, std::vector<std::string>& out, bool lowerCase);
+
 // Appends the white-space separated words of `text`.
 void splitWords(const std::string& text, std::vector<std::string>& out);
 

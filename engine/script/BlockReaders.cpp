@@ -9,7 +9,9 @@
 #include "resources/MeshManager.h"
 #include "resources/TextureManager.h"
 #include "script/ScriptLoader.h"
+#include "sync/SyncEditorClient.h"
 #include "sync/SyncManager.h"
+#include "sync/SyncTracks.h"
 
 #include <memory>
 
@@ -61,6 +63,29 @@ bool ScriptLoader::readDemoConfig() {
                 jumpTime = 100;
             }
             system.setJumpTime(jumpTime);
+        } else if (key == "synceditor") {
+            if (!requireTokens(tokens, 3)) return;
+            std::string host;
+            uint16_t port = 0;
+            if (!SyncEditorClient::parseAddress(tokens[2], host, port)) {
+                reportError("cannot parse synceditor address (HOST:PORT)");
+                return;
+            }
+            SyncEditorClient::instance().setAddress(tokens[2]);
+        } else if (key == "syncbpm" || key == "syncrowsperbeat") {
+            if (!requireTokens(tokens, 3)) return;
+            SyncTiming timing = SyncTracks::instance().timing();
+            float bpm = 0.0f;
+            int32_t rows = 0;
+            if (key == "syncbpm" && parseFloat(tokens[2], bpm) && bpm > 0.0f && bpm <= 10000.0f)
+                timing.bpm = bpm;
+            else if (key == "syncrowsperbeat" && parseInt(tokens[2], rows) && rows > 0 && rows <= 1000)
+                timing.rowsPerBeat = rows;
+            else {
+                reportError("cannot parse " + key);
+                return;
+            }
+            SyncTracks::instance().setTiming(timing);
         } else {
             reportError("unknown symbol \"" + key + "\"");
         }

@@ -1,6 +1,8 @@
 #include "script/ParamStore.h"
 
 #include "core/Log.h"
+#include "sync/SyncTrack.h"
+#include "sync/SyncTracks.h"
 
 #include <sstream>
 
@@ -33,7 +35,14 @@ void refuse(const char* typeText, const std::string& name) {
 } // namespace
 
 float ParamNamespace::getFloat(std::string_view name) const {
-    return lookup(floats_, name, "float", 0.0f);
+    auto it = floats_.find(name);
+    if (it == floats_.end()) {
+        logMessage("trying to get float \"" + std::string(name) + kGetEnding);
+        return 0.0f;
+    }
+    const FloatParam& param = it->second;
+    if (param.track != nullptr && param.track->hasKeys()) return SyncTracks::instance().valueNow(*param.track);
+    return param.value;
 }
 int32_t ParamNamespace::getInt(std::string_view name) const {
     return lookup(ints_, name, "int", int32_t(0));
@@ -61,7 +70,9 @@ Range ParamNamespace::getRange(std::string_view name) const {
 }
 
 void ParamNamespace::addFloat(const std::string& name, float value) {
-    if (insertFirst(floats_, name, value)) return;
+    // The track is known from the script on, so a connected editor lists it.
+    const SyncTrack* track = name_.empty() ? nullptr : SyncTracks::instance().track(name_ + ":" + name);
+    if (insertFirst(floats_, name, FloatParam{value, track})) return;
     std::ostringstream os;
     os << "trying to add float \"" << name << "\" with value " << value
        << " into params though it already exists!";
@@ -123,7 +134,7 @@ void ParamStore::useNamespace(const std::string& name) {
 ParamNamespace& ParamStore::getNamespace(std::string_view ns) {
     auto it = namespaces_.find(ns);
     if (it != namespaces_.end()) return it->second;
-    return namespaces_.emplace(std::string(ns), ParamNamespace()).first->second;
+    return namespaces_.emplace(std::string(ns), ParamNamespace(std::string(ns))).first->second;
 }
 
 void ParamStore::addFloat(const std::string& ns, const std::string& name, float value) {

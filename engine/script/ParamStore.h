@@ -14,8 +14,16 @@
 
 namespace democore {
 
+class SyncTrack;
+
 class ParamNamespace {
 public:
+    ParamNamespace() = default;
+    // A named namespace drives each float NAME by the sync track "namespace:NAME" once that
+    // track has keys.
+    explicit ParamNamespace(std::string name) : name_(std::move(name)) {}
+    const std::string& name() const { return name_; }
+
     // Reads do not allocate (except getString, which returns a copy).
     float getFloat(std::string_view name) const;
     int32_t getInt(std::string_view name) const;
@@ -42,7 +50,12 @@ public:
 
 private:
     template <class T> using Table = std::map<std::string, T, std::less<>>;
-    Table<float> floats_;
+    struct FloatParam {
+        float value;
+        const SyncTrack* track; // null when the name cannot be a track
+    };
+    std::string name_;
+    Table<FloatParam> floats_;
     Table<int32_t> ints_;
     Table<Vector3> vectors_;
     Table<Color3> colours_;

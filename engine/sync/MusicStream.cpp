@@ -88,6 +88,7 @@ void MusicStream::play() {
         return;
     channel_ = channel;
     channel_.setVolume(volume_);
+    channel_.setLoop(static_cast<unsigned>(loopStart_), static_cast<unsigned>(loopEnd_));
     channel_.setPaused(false);
     playing_ = true;
     paused_ = false;
@@ -131,8 +132,24 @@ void MusicStream::setPosition(int32_t ms) {
         return;
     channel_ = channel;
     channel_.setVolume(volume_);
+    channel_.setLoop(static_cast<unsigned>(loopStart_), static_cast<unsigned>(loopEnd_));
     channel_.setPosition(target, AUDIO_TIMEUNIT_MS);
     if (!paused_) channel_.setPaused(false);
+}
+
+bool MusicStream::decoded(const float*& samples, uint64_t& frames, int& rate) const {
+    if (sound_ == nullptr || sound_->frames() == 0) return false;
+    samples = sound_->samples().data();
+    frames = sound_->frames();
+    rate = sound_->rate();
+    return true;
+}
+
+void MusicStream::setLoop(int32_t startMs, int32_t endMs) {
+    loopStart_ = std::max(startMs, 0);
+    loopEnd_ = endMs > loopStart_ ? endMs : 0;
+    if (!channel_.isNull())
+        channel_.setLoop(static_cast<unsigned>(loopStart_), static_cast<unsigned>(loopEnd_));
 }
 
 void MusicStream::seekRelative(int32_t delta) {

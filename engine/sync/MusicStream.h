@@ -49,6 +49,14 @@ class MusicStream {
     // Sum of the first count (at most 511) entries of a 512-entry spectrum.
     float spectrumSum(int count);
 
+    // The play jumps from endMs back to startMs in the mixer, on the sample (every play
+    // made later keeps it); endMs <= startMs clears it. An end past the music loops
+    // nothing here: the demo clock brings the music back (DemoSystem).
+    void setLoop(int32_t startMs, int32_t endMs);
+
+    // The decoded music (interleaved stereo floats); false when none is loaded.
+    bool decoded(const float*& samples, uint64_t& frames, int& rate) const;
+
     bool isPlaying() const { return playing_; }
     float volume() const { return volume_; }
     bool isLoaded() const { return sound_ != nullptr; }
@@ -64,6 +72,8 @@ class MusicStream {
     std::vector<char> fileData_;
     uint32_t length_ = 0;
     AudioChannel channel_;
+    int32_t loopStart_ = 0;
+    int32_t loopEnd_ = 0;
 };
 
 // The volume after the audio-on switch (v when audio is on, else 0), kept in the stream

@@ -62,8 +62,8 @@ capture noenc2 --to 500 --out c.mp4 --encoder "$WORK/no/ffmpeg"
 [ "$RC" = 1 ] || fail "missing --encoder: exit code $RC"
 grep -qF "cannot find the encoder \"$WORK/no/ffmpeg\"" noenc2.err || fail "missing --encoder: $(cat noenc2.err)"
 
-# An encoder that writes half a file and fails: nothing under the output's name, no
-# partial file left behind.
+# An encoder that writes half a file and fails: nothing under the output's name nor the
+# hash file's, no partial file left behind.
 cat >"$WORK/broken-ffmpeg" <<'SH'
 #!/bin/sh
 for last; do :; done
@@ -72,9 +72,10 @@ echo "broken-ffmpeg: disk full" >&2
 exit 1
 SH
 chmod +x "$WORK/broken-ffmpeg"
-capture broken --size 160x120 --to 2000 --out c.mp4 --encoder "$WORK/broken-ffmpeg"
+capture broken --size 160x120 --to 2000 --out c.mp4 --frame-hashes c.md5 --encoder "$WORK/broken-ffmpeg"
 [ "$RC" = 1 ] || fail "failing encoder: exit code $RC"
 grep -q "orvi-capture: capture failed: .*; nothing written to c.mp4" broken.err || fail "failing encoder: $(cat broken.err)"
 [ ! -e c.mp4 ] || fail "a failed capture left c.mp4"
+[ ! -e c.md5 ] || fail "a failed capture left its frame hashes c.md5"
 ls -A | grep -q partial && fail "a partial file was left: $(ls -A)"
 echo "ok"

@@ -25,8 +25,11 @@ show_editor
 click 600 375
 wait_log "added point time 4800 value 0.5" 1 30 || fail "the click added no point"
 
-# "new spline": the dialog shows "splinename"; type over it and press "ok".
+# "new spline" on the unsaved point asks first ("yes" where the dialogs' left button is);
+# then the dialog shows "splinename"; type over it and press "ok".
 click "$BUTTON_X" "$(button_y 23)"
+wait_log "asking: unsaved: new spline?" 1 30 || fail "new spline on an unsaved point did not ask"
+click $(( DIALOG_X + 50 )) $(( DIALOG_Y + 85 ))
 for _ in $(seq 11); do hold_keys BackSpace; done
 for k in w a v e; do hold_keys "$k"; done
 click $(( DIALOG_X + 50 )) $(( DIALOG_Y + 85 ))
@@ -78,7 +81,7 @@ after="$(ls -A "$WORK/data/splines" | sort | tr '\n' ' ')"
 [ "$before" = "$after" ] || fail "a refused save wrote files: before '$before', after '$after'"
 [ ! -e "$WORK/data/.txt" ] || fail "a refused save wrote outside data/splines/"
 
-hold_keys Escape
+end_run
 wait_app 60
 [ "$RC" = 0 ] || fail "exit code $RC"
 expect_in_order "starting demo now!" "added point time 4800 value 0.5" "new spline wave" \

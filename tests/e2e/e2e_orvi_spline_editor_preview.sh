@@ -82,11 +82,16 @@ awk -v a="$bright" -v b="$dim" 'BEGIN { exit !(a > b * 1.04 + 1) }' \
   || { "$GRAB" --region "$X" "$Y" "$WIDTH" "$HEIGHT" --png "${TMPDIR:-/tmp}/e2e_spline_editor_preview.png" >/dev/null
        fail "the glow did not brighten after the drag ($bright against $dim)"; }
 
+# The drag left the spline unsaved: Escape asks first, a second Escape ends the run.
+hold_keys Escape
+wait_log "asking: save unsaved splines?" 1 30 || fail "Escape with an unsaved spline did not ask"
+sleep 0.5
 hold_keys Escape
 wait_app 60
 [ "$RC" = 0 ] || fail "exit code $RC"
 expect_in_order "loadspline file data/splines/testispline.txt" "starting demo now!" \
-  "removed every point of spline testispline" "added point time 4800 value 0.02" "demo quitting.."
+  "removed every point of spline testispline" "added point time 4800 value 0.02" \
+  "asking: save unsaved splines?" "ending without saving" "demo quitting.."
 for pattern in "cannot find spline" "OpenGL error! "; do
   if log_messages | grep -qF -- "$pattern"; then fail "log has a line with '$pattern'"; fi
 done

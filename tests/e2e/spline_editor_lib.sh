@@ -109,3 +109,13 @@ show_editor() {
   done
   fail "Ctrl+2 did not show the spline editor"
 }
+
+# end_run: Escape; with unsaved splines the question "save unsaved splines?" shows first,
+# and a second Escape ends the run without saving.
+end_run() {
+  hold_keys Escape
+  if wait_log "asking: save unsaved splines?" 1 3 2>/dev/null; then
+    sleep 0.5
+    hold_keys Escape
+  fi
+}

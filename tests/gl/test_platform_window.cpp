@@ -128,15 +128,56 @@ TEST_F(WindowGL, FullscreenTakesTheDrawableSize) {
     EXPECT_EQ(w, offered.w);
     EXPECT_EQ(h, offered.h);
     EXPECT_TRUE(window.isFullscreen());
-    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     EXPECT_TRUE(window.kill());
-    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 
     ASSERT_TRUE(window.createWindow(643, 487, 32, true, false, 4, 61));
     EXPECT_FALSE(window.isFullscreen());
     SDL_GL_GetDrawableSize(SDL_GL_GetCurrentWindow(), &w, &h);
     EXPECT_EQ(window.width(), w);
     EXPECT_EQ(window.height(), h);
+}
+
+TEST_F(WindowGL, CursorHiddenInEveryModeOutsideDeveloperMode) {
+    struct Case {
+        bool fullscreen;
+        bool developerMode;
+        int expected;
+    };
+    for (const Case& c : {Case{false, false, SDL_DISABLE}, Case{true, false, SDL_DISABLE},
+                          Case{false, true, SDL_ENABLE}, Case{true, true, SDL_ENABLE}}) {
+        SCOPED_TRACE(std::string(c.fullscreen ? "fullscreen" : "windowed") +
+                     (c.developerMode ? ", developer mode" : ", no developer mode"));
+        DemoSystem::instance().setDeveloperMode(c.developerMode);
+        ASSERT_TRUE(window.createWindow(640, 480, 32, c.fullscreen, false, 4, 0));
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), c.expected);
+        EXPECT_TRUE(window.kill());
+        EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    }
+}
+
+TEST_F(WindowGL, AltF4IsACloseRequest) {
+    ASSERT_TRUE(window.createWindow(320, 240, 32, false, false, 4, 0));
+    drain();
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    key.key.keysym.sym = SDLK_F4;
+    key.key.keysym.scancode = SDL_SCANCODE_F4;
+    key.key.keysym.mod = KMOD_NONE;
+    push(key);
+    WindowEvent event = next();
+    ASSERT_EQ(event.type, Type::KeyDown); // F4 alone is a key like any other
+    window.windowProc(event);
+
+    for (Uint16 alt : {Uint16(KMOD_LALT), Uint16(KMOD_RALT)}) {
+        key.key.keysym.mod = alt;
+        push(key);
+        event = next();
+        ASSERT_EQ(event.type, Type::Close);
+        window.windowProc(event);
+        event = next();
+        EXPECT_EQ(event.type, Type::Quit);
+    }
 }
 
 TEST_F(WindowGL, KillTwiceAndNoWindowLeft) {

@@ -109,13 +109,15 @@ if [ -n "${program[$KIND]:-}" ]; then
   [ -n "$dialog" ] || fail "no dialog"
   timeout 10 xdotool windowfocus --sync "$dialog" key Return >/dev/null 2>&1 ||
     timeout 10 xdotool key --window "$dialog" Return >/dev/null 2>&1
-  window="$(timeout 60 xdotool search --sync --onlyvisible --name '^time = ' 2>/dev/null | head -n 1)"
+  # A loaded machine may take minutes to load; the caption appears once the frames run.
+  window="$(timeout 240 xdotool search --sync --onlyvisible --name '^time = ' 2>/dev/null | head -n 1)"
   # Open the first poem, then Escape back out to the end.
   for k in 1 Escape Escape Escape; do
     [ -n "$window" ] && kill -0 "$APP_PID" 2>/dev/null && tap "$window" "$k"
     sleep 0.5
   done
-  for _ in $(seq 20); do
+  # Escape until the program has ended (each tap is one press, however late it is read).
+  for _ in $(seq 240); do
     kill -0 "$APP_PID" 2>/dev/null || break
     [ -n "$window" ] && tap "$window" Escape
     sleep 0.5

@@ -18,6 +18,14 @@
 
 namespace testsupport {
 
+// A key going down or up, as the window's event handler gets it from SDL.
+inline democore::WindowEvent keyEvent(democore::WindowEvent::Type type, int key) {
+    democore::WindowEvent e;
+    e.type = type;
+    e.key = key;
+    return e;
+}
+
 // Records what the demo asks of it into a shared journal.
 class RecordingScene : public democore::Scene {
   public:
@@ -69,6 +77,15 @@ class DemoFixture : public ::testing::Test {
     void advance(int32_t ms) {
         ticks.advance(static_cast<uint32_t>(ms));
         democore::DemoSystem::instance().updateClock();
+    }
+    // A key pressed or released in the (never opened) window.
+    static void press(int key) {
+        democore::DemoSystem::instance().window().windowProc(
+            keyEvent(democore::WindowEvent::Type::KeyDown, key));
+    }
+    static void release(int key) {
+        democore::DemoSystem::instance().window().windowProc(
+            keyEvent(democore::WindowEvent::Type::KeyUp, key));
     }
 
     democore::ManualTicks ticks{1000};

@@ -3,6 +3,8 @@
 // measure), a probe window and widget that journal the hooks they get, and a snapshot
 // set by hand.
 
+#include "DemoFixture.h"
+#include "core/FrameLoop.h"
 #include "gui/GUIComponent.h"
 #include "gui/GUIDraw.h"
 #include "gui/GUIInput.h"
@@ -123,5 +125,51 @@ inline demogui::GUIInputState& mouseAt(int x, int y) {
     in.mouseY = in.prevMouseY = static_cast<float>(y);
     return in;
 }
+
+// A windowless demo with the GUI font set; freshGUI() starts every GUI test from no
+// manager (the next GUIManager::instance() makes a new one) and an empty snapshot of a
+// 1024 × 768 screen.
+class GUIFixture : public DemoFixture {
+  protected:
+    void SetUp() override {
+        DemoFixture::SetUp();
+        demogui::setGUIFont(&guiTestFont());
+    }
+    void TearDown() override {
+        demogui::GUIManager::resetForTests();
+        demogui::setGUIFont(nullptr);
+        DemoFixture::TearDown();
+    }
+    static void freshGUI() {
+        demogui::GUIManager::resetForTests();
+        demogui::GUIInputState& in = demogui::GUIInput::state();
+        in = demogui::GUIInputState{};
+        in.screenWidth = 1024;
+        in.screenHeight = 768;
+    }
+    // A running demo (one scene "a" for 100 s, at 5 s) whose frames draw the GUI. The GUI
+    // font goes: there is no GL here to draw text with.
+    void startDemoWithGUI() {
+        makeDemo();
+        addScene("a");
+        demo->setEndTime(100000);
+        demo->addTimelineEntry("a", 0, 100000, 0);
+        startAt(5000);
+        demogui::initGUI(demo.get());
+        demogui::setGUIFont(nullptr);
+    }
+    // A key held down through four frames of the real frame loop, then up for three.
+    void keyThroughFrames(int key, democore::FrameResult& result) {
+        democore::GLWindow& window = democore::DemoSystem::instance().window();
+        press(key);
+        window.setAsyncKeyState(key, true);
+        for (int frame = 0; frame < 4; ++frame)
+            democore::runFrame(*demo, result);
+        release(key);
+        window.setAsyncKeyState(key, false);
+        for (int frame = 0; frame < 3; ++frame)
+            democore::runFrame(*demo, result);
+    }
+};
 
 } // namespace testsupport

@@ -435,3 +435,62 @@ TEST_F(AudioLayer, ReportsTheNormalPathAndHasSeamsForInit) {
     EXPECT_EQ(system->setSpeakerMode(AUDIO_SPEAKERMODE_MONO), AUDIO_ERR_INITIALIZED);
     system->release();
 }
+
+TEST_F(AudioLayer, ALoopJumpsOnTheSampleWithAShortCrossfadeAndNoSilence) {
+    // 2 s of 16-bit mono, never 0; loop 500 to 1000 ms.
+    std::vector<short> values(2 * 44100);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<short>(1000 + (i * 37) % 20000);
+    const std::string wav = dir + "/loop.wav";
+    ASSERT_TRUE(writeWav16(wav, 44100, values));
+    const std::vector<float> decoded = decodeFile(wav);
+
+    EnvGuard env;
+    const std::string raw = dir + "/loop.raw";
+    useDiskDriver(env, raw);
+    {
+        System s;
+        AudioSound* sound = s.load(wav);
+        ASSERT_NE(sound, nullptr);
+        AudioChannel channel;
+        ASSERT_EQ(s.system->playSound(AUDIO_CHANNEL_FREE, sound, true, &channel), AUDIO_OK);
+        ASSERT_EQ(channel.setLoop(500, 1000), AUDIO_OK);
+        ASSERT_EQ(channel.setPaused(false), AUDIO_OK);
+        // Three times round the loop at least, then stop: a looping play never ends.
+        for (int i = 0; i < 20000 && readFloats(raw).size() < 4u * 44100 * 2; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        bool playing = false;
+        channel.isPlaying(&playing);
+        EXPECT_TRUE(playing); // went past the sound's end without ending
+        unsigned int ms = 0;
+        ASSERT_EQ(channel.getPosition(&ms, AUDIO_TIMEUNIT_MS), AUDIO_OK);
+        EXPECT_GE(ms, 500u);
+        EXPECT_LT(ms, 1000u);
+        channel.stop();
+    }
+    const std::vector<float> out = readFloats(raw);
+    size_t first = 0;
+    while (first < out.size() && out[first] == 0.0f)
+        ++first;
+    const size_t loopStart = 22050, loopEnd = 44100, length = loopEnd - loopStart;
+    ASSERT_GE(out.size(), first + (loopEnd + 2 * length) * 2);
+    auto left = [&](size_t frame) { return out[first + 2 * frame]; };
+    for (size_t i = 0; i < loopEnd; ++i)
+        ASSERT_EQ(left(i), decoded[i]) << "before the first jump, frame " << i;
+    for (size_t round = 0; round < 2; ++round) {
+        const size_t seam = loopEnd + round * length;
+        for (size_t j = 0; j < length; ++j) {
+            const float v = left(seam + j);
+            ASSERT_NE(v, 0.0f) << "silence after the jump, frame " << j;
+            if (j >= 128) {
+                ASSERT_EQ(v, decoded[loopStart + j]) << "round " << round << " frame " << j;
+            } else {
+                // The crossfade lies between what followed the end and the loop's start.
+                const float a = decoded[loopStart + j];
+                const float b = loopEnd + j < decoded.size() ? decoded[loopEnd + j] : 0.0f;
+                ASSERT_GE(v, std::min(a, b) - 1e-6f) << j;
+                ASSERT_LE(v, std::max(a, b) + 1e-6f) << j;
+            }
+        }
+    }
+}

@@ -43,6 +43,8 @@ TEST(CaptureOptionsTest, GoodArguments) {
         {{"--encoder", "/opt/ffmpeg/bin/ffmpeg"},
          with([](CaptureOptions& o) { o.encoder = "/opt/ffmpeg/bin/ffmpeg"; })},
         {{"--help"}, with([](CaptureOptions& o) { o.help = true; })},
+        {{"--frame-hashes", "seg/0.md5"}, with([](CaptureOptions& o) { o.frameHashes = "seg/0.md5"; })},
+        {{"--video-only"}, with([](CaptureOptions& o) { o.videoOnly = true; })},
         // The last of a repeated option counts.
         {{"--fps", "24", "--fps", "25"}, with([](CaptureOptions& o) { o.fps = 25; })},
     };
@@ -59,6 +61,8 @@ TEST(CaptureOptionsTest, GoodArguments) {
         EXPECT_EQ(options.toMs, c.expected.toMs);
         EXPECT_EQ(options.encoder, c.expected.encoder);
         EXPECT_EQ(options.help, c.expected.help);
+        EXPECT_EQ(options.frameHashes, c.expected.frameHashes);
+        EXPECT_EQ(options.videoOnly, c.expected.videoOnly);
     }
 }
 
@@ -86,6 +90,9 @@ TEST(CaptureOptionsTest, BadArgumentsGiveTheReason) {
         {{"--out", "videos/"}, "--out: \"videos/\" does not name a file"},
         {{"--encoder="}, "--encoder: the program name is empty"},
         {{"--help=yes"}, "--help takes no value"},
+        {{"--video-only=1"}, "--video-only takes no value"},
+        {{"--frame-hashes"}, "--frame-hashes needs a value"},
+        {{"--frame-hashes", "hashes/"}, "--frame-hashes: \"hashes/\" does not name a file"},
     };
     for (const auto& [args, message] : cases) {
         CaptureOptions options;
@@ -146,6 +153,11 @@ TEST(CaptureOptionsTest, EncoderArgumentsCutTheSongToTheFrames) {
     const auto silent = encoderArguments(options, span, "", "o.mp4");
     EXPECT_EQ(std::count(silent.begin(), silent.end(), "-i"), 1);
     EXPECT_EQ(std::count(silent.begin(), silent.end(), "aac"), 0);
+
+    // Video only (a farm segment): the song is left out even when there is one.
+    options.videoOnly = true;
+    const auto videoOnly = encoderArguments(options, span, "data/audio/song.ogg", "o.mp4");
+    EXPECT_EQ(videoOnly, silent);
 
     EXPECT_EQ(secondsText(1, 60), "0.016667");
     EXPECT_EQ(secondsText(180, 60), "3.000000");

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 using namespace democore;
 using testsupport::LogCapture;
@@ -141,6 +144,124 @@ TEST(Log, WritesPrefixedLinesAndRawTextToTheFile) {
     EXPECT_EQ(text.str(), "2026-03-02 09:05:03     hello\n"
                           "2026-03-02 09:05:03     ends in a line feed\n\n"
                           "12000 500\n");
+}
+
+namespace {
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Sets or clears TMPDIR for one test; the old value comes back afterwards.
+class TmpDirOverride {
+  public:
+    explicit TmpDirOverride(const char* value) {
+        if (const char* old = std::getenv("TMPDIR")) old_ = old, hadOld_ = true;
+        if (value)
+            setenv("TMPDIR", value, 1);
+        else
+            unsetenv("TMPDIR");
+    }
+    ~TmpDirOverride() {
+        if (hadOld_)
+            setenv("TMPDIR", old_.c_str(), 1);
+        else
+            unsetenv("TMPDIR");
+    }
+
+  private:
+    std::string old_;
+    bool hadOld_ = false;
+};
+
+} // namespace
+
+TEST(Log, GoesToTheTemporaryFolderWhenTheWorkingFolderCannotBeWritten) {
+    namespace fs = std::filesystem;
+    const std::string dir = testsupport::scratchDir("logfallback");
+    const std::string tmp = dir + "/tmp";
+    fs::create_directories(tmp);
+    // A directory in the way of log.txt: no one can open it for writing, not even root
+    // (who writes into read-only permissions regardless).
+    const std::string blocked = dir + "/blocked";
+    fs::create_directories(blocked + "/log.txt");
+    const std::string writable = dir + "/writable";
+    fs::create_directories(writable);
+
+    struct Case {
+        const char* name;
+        std::string primary;
+        std::string tmpdir; // "" clears TMPDIR
+        std::string expectedPath;
+        bool expectNote; // one line on stderr saying where the log went
+    };
+    const Case cases[] = {
+        {"working folder writable", writable + "/log.txt", tmp, writable + "/log.txt", false},
+        {"working folder not writable", blocked + "/log.txt", tmp, tmp + "/orvi-log.txt", true},
+        {"no TMPDIR: /tmp", blocked + "/log.txt", "", "/tmp/orvi-log-unit-" + std::to_string(::getpid()), true},
+    };
+    Log& log = Log::instance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TmpDirOverride tmpdirOverride(c.tmpdir.empty() ? nullptr : c.tmpdir.c_str());
+        const std::string fallback = c.tmpdir.empty() ? fs::path(c.expectedPath).filename().string() : "orvi-log.txt";
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(log.openWithFallback(c.primary, fallback));
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.path(), c.expectedPath);
+        log.write("the run plays as usual");
+        log.open("log.txt");
+        EXPECT_EQ(fileText(c.expectedPath).substr(24), "the run plays as usual\n");
+        if (c.expectNote) {
+            EXPECT_EQ(err, "cannot write " + c.primary + " (Is a directory); the log goes to " + c.expectedPath + "\n");
+        } else {
+            EXPECT_EQ(err, "");
+            EXPECT_FALSE(fs::exists(tmp + "/orvi-log.txt"));
+        }
+        if (c.tmpdir.empty()) fs::remove(c.expectedPath);
+        fs::remove(tmp + "/orvi-log.txt");
+    }
+}
+
+TEST(Log, FallbackNeverFollowsALinkPlantedInTheTemporaryFolder) {
+    namespace fs = std::filesystem;
+    const std::string dir = testsupport::scratchDir("loglink");
+    fs::create_directories(dir + "/blocked/log.txt");
+    fs::create_directories(dir + "/tmp");
+    {
+        std::ofstream victim(dir + "/victim.txt");
+        victim << "keep me\n";
+    }
+    fs::create_symlink(dir + "/victim.txt", dir + "/tmp/orvi-log.txt");
+    TmpDirOverride tmpdirOverride((dir + "/tmp").c_str());
+    Log& log = Log::instance();
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(log.openWithFallback(dir + "/blocked/log.txt", "orvi-log.txt"));
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.path(), "");
+    log.write("goes nowhere");
+    log.open("log.txt");
+    EXPECT_EQ(fileText(dir + "/victim.txt"), "keep me\n");
+    EXPECT_NE(err.find("running without a log"), std::string::npos) << err;
+}
+
+TEST(Log, TemporaryFolderIsTmpdirElseTmp) {
+    {
+        TmpDirOverride tmpdirOverride("/some/where");
+        EXPECT_EQ(Log::temporaryFolder(), "/some/where");
+    }
+    {
+        TmpDirOverride tmpdirOverride("");
+        EXPECT_EQ(Log::temporaryFolder(), "/tmp");
+    }
+    {
+        TmpDirOverride tmpdirOverride(nullptr);
+        EXPECT_EQ(Log::temporaryFolder(), "/tmp");
+    }
+    EXPECT_EQ(Log::fallbackName(), "unit_tests-log.txt");
 }
 
 TEST(GLErrors, SixClassicCodesAreNamed) {

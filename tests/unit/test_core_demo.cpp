@@ -10,15 +10,7 @@
 
 using namespace democore;
 using testsupport::DemoFixture;
-
-namespace {
-WindowEvent keyEvent(WindowEvent::Type type, int key) {
-    WindowEvent e;
-    e.type = type;
-    e.key = key;
-    return e;
-}
-} // namespace
+using testsupport::keyEvent;
 
 TEST(StepTimer, BanksAtMostMaxStepsAndNeedsMoreThanOneStep) {
     StepTimer timer(10, 30);

@@ -18,34 +18,17 @@ using namespace testsupport;
 
 namespace {
 
-WindowEvent keyEvent(WindowEvent::Type type, int key) {
-    WindowEvent e;
-    e.type = type;
-    e.key = key;
-    return e;
-}
-
-class GUIRouting : public DemoFixture {
+class GUIRouting : public GUIFixture {
   protected:
     void SetUp() override {
-        DemoFixture::SetUp();
-        setGUIFont(&guiTestFont());
+        GUIFixture::SetUp();
         rebuild();
-    }
-    void TearDown() override {
-        GUIManager::resetForTests();
-        setGUIFont(nullptr);
-        DemoFixture::TearDown();
     }
     // A fresh manager on a 1024 × 768 screen with the probe window in view 1 at
     // (400, 100, 200, 100): clear of the info windows and the timeline.
     void rebuild() {
-        GUIManager::resetForTests();
+        freshGUI();
         hooks.clear();
-        GUIInputState& in = GUIInput::state();
-        in = GUIInputState{};
-        in.screenWidth = 1024;
-        in.screenHeight = 768;
         manager = &GUIManager::instance();
         window = static_cast<ProbeWindow*>(
             manager->addWindow(std::make_unique<ProbeWindow>(&hooks), 400, 100, 200, 100, {1}));
@@ -53,12 +36,6 @@ class GUIRouting : public DemoFixture {
     std::string focusName() const {
         const GUIWidget* f = window->focusedWidget();
         return f ? f->name : "";
-    }
-    void press(int key) {
-        DemoSystem::instance().window().windowProc(keyEvent(WindowEvent::Type::KeyDown, key));
-    }
-    void release(int key) {
-        DemoSystem::instance().window().windowProc(keyEvent(WindowEvent::Type::KeyUp, key));
     }
 
     Journal hooks;
@@ -421,13 +398,7 @@ TEST_F(GUIRouting, KeyTakenByAFieldHoldsTheKeyboardUntilReleased) {
 // Through the real frame loop: keys typed into a focused field never act as developer or
 // production keys. J would reload and jump, S mute, Enter write a timing mark.
 TEST_F(GUIRouting, TypingJsAndEnterIntoAFieldReloadsNothingMutesNothingMarksNothing) {
-    makeDemo();
-    addScene("a");
-    demo->setEndTime(100000);
-    demo->addTimelineEntry("a", 0, 100000, 0);
-    startAt(5000);
-    initGUI(demo.get());
-    setGUIFont(nullptr); // the frames draw the GUI, and there is no GL here to draw text with
+    startDemoWithGUI();
     rebuild();
     DemoSystem& system = DemoSystem::instance();
     system.setJumpTime(42000);
@@ -444,16 +415,8 @@ TEST_F(GUIRouting, TypingJsAndEnterIntoAFieldReloadsNothingMutesNothingMarksNoth
     log.clear();
 
     FrameResult result;
-    for (int key : {int('J'), int('S'), vk::Return}) {
-        press(key);
-        system.window().setAsyncKeyState(key, true);
-        for (int frame = 0; frame < 4; ++frame)
-            runFrame(*demo, result);
-        release(key);
-        system.window().setAsyncKeyState(key, false);
-        for (int frame = 0; frame < 3; ++frame)
-            runFrame(*demo, result);
-    }
+    for (int key : {int('J'), int('S'), vk::Return})
+        keyThroughFrames(key, result);
     EXPECT_EQ(window->field()->getText(), "js");
     EXPECT_EQ(log.count("textfield keypress = 74"), 1);
     EXPECT_EQ(log.count("textfield keypress = 83"), 1);

@@ -22,15 +22,9 @@
 
 using namespace democore;
 using poemdisk::PoetryDisk;
+using testsupport::keyEvent;
 
 namespace {
-
-WindowEvent keyEvent(WindowEvent::Type type, int key) {
-    WindowEvent e;
-    e.type = type;
-    e.key = key;
-    return e;
-}
 
 // Poem files live where the disk reads them (data/poems/ of the working directory),
 // named by process so parallel test processes do not share them.

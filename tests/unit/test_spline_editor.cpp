@@ -7,6 +7,7 @@
 #include "core/FrameLoop.h"
 #include "gui/GUIDialogs.h"
 #include "gui/SplineEditorWindow.h"
+#include "math/SplineHistory.h"
 #include "math/SplineManager.h"
 #include "platform/KeyCodes.h"
 
@@ -29,18 +30,10 @@ std::string readFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-WindowEvent keyEvent(WindowEvent::Type type, int key) {
-    WindowEvent e;
-    e.type = type;
-    e.key = key;
-    return e;
-}
-
-class SplineEditor : public DemoFixture {
+class SplineEditor : public GUIFixture {
   protected:
     void SetUp() override {
-        DemoFixture::SetUp();
-        setGUIFont(&guiTestFont());
+        GUIFixture::SetUp();
         splineDir = scratchDir("splines");
         std::filesystem::remove_all(splineDir);
         SplineManager::instance().setDirectory(splineDir + "/data/splines/");
@@ -49,12 +42,11 @@ class SplineEditor : public DemoFixture {
     void TearDown() override {
         GUIManager::resetForTests();
         SplineManager::instance().setDirectory("data/splines/");
-        setGUIFont(nullptr);
-        DemoFixture::TearDown();
+        GUIFixture::TearDown();
     }
     // `fresh`: the editor takes over an empty "testispline" (not the previous editor's).
     void rebuild(bool fresh = true) {
-        GUIManager::resetForTests();
+        freshGUI();
         if (fresh) {
             static Spline blank;
             blank = Spline();
@@ -62,10 +54,6 @@ class SplineEditor : public DemoFixture {
             blank.setStiffness(0.5f); // the sliders as the editor makes them
             SplineManager::instance().addSpline(&blank);
         }
-        GUIInputState& in = GUIInput::state();
-        in = GUIInputState{};
-        in.screenWidth = 1024;
-        in.screenHeight = 768;
         manager = &GUIManager::instance();
         manager->setCurrentView(2);
         ASSERT_EQ(manager->viewWindows(2).size(), 1u);
@@ -123,10 +111,17 @@ class SplineEditor : public DemoFixture {
         mouseAt(b->x + 2, b->y + 2).leftReleased = true;
         manager->handleInput();
     }
+    // Answers the open yes/no question.
+    void answerQuestion(bool yes) {
+        GUIConfirmationDialog* dialog = manager->confirmationDialog();
+        ASSERT_EQ(manager->activeDialog(), dialog);
+        GUIWidget* b = dialog->findWidget(yes ? "button_yes" : "button_no");
+        ASSERT_NE(b, nullptr);
+        mouseAt(b->x + 2, b->y + 2).leftReleased = true;
+        manager->handleInput();
+    }
     bool enabled(const std::string& name) const { return editor->findWidget(name)->enabled(); }
     std::string fileOf(const std::string& name) const { return splineDir + "/data/splines/" + name + ".txt"; }
-    void press(int key) { DemoSystem::instance().window().windowProc(keyEvent(WindowEvent::Type::KeyDown, key)); }
-    void release(int key) { DemoSystem::instance().window().windowProc(keyEvent(WindowEvent::Type::KeyUp, key)); }
 
     std::string splineDir;
     GUIManager* manager = nullptr;
@@ -157,6 +152,9 @@ TEST_F(SplineEditor, WidgetTable) {
         {"textfield_splinename", W / 2, 20},      {"splineinfotextfield", 10, H - 40},
         {"actioninfotextfield", 10, H - 40 + R},  {"debugtextfield", 10, H + 10},
         {"listbox_test", 300, 50},
+        {"listbox_splines", W - 150, 13 * R + 10}, {"button_openspline", W - 150, 12 * R + 10},
+        {"button_undo", 130, 13 * R + 10},        {"button_redo", 130, 14 * R + 10},
+        {"checkbox_showwaveform", 10, 8 * R + 10}, {"button_beatgrid", 10, 12 * R + 10},
     };
     ASSERT_EQ(editor->allWidgets().size(), std::size(table));
     for (size_t i = 0; i < std::size(table); ++i) {
@@ -464,6 +462,7 @@ TEST_F(SplineEditor, TimeMarkersStartAtTheFirstVisibleMarker) {
 TEST_F(SplineEditor, NewSplineSaveAndReloadTwice) {
     spline->addPoint(100, 0.9f);
     clickButton("button_newspline");
+    answerQuestion(true); // the added point is unsaved
     ASSERT_EQ(manager->activeDialog(), manager->textInputDialog());
     EXPECT_EQ(manager->textInputDialog()->text, "splinename");
     // "cancel" leaves the points and the name.
@@ -473,6 +472,7 @@ TEST_F(SplineEditor, NewSplineSaveAndReloadTwice) {
     EXPECT_EQ(editor->find<GUITextField>("textfield_splinename")->getText(), "testispline");
 
     clickButton("button_newspline");
+    answerQuestion(true);
     answerDialog("wave");
     EXPECT_EQ(spline->pointCount(), 0);
     EXPECT_EQ(spline->getName(), "wave");
@@ -537,6 +537,7 @@ TEST_F(SplineEditor, RefusedNamesWriteNothing) {
     editor->find<GUITextField>("textfield_splinename")->setText("kept");
     frameAt(700, 400);
     clickButton("button_newspline");
+    if (manager->activeDialog() == manager->confirmationDialog()) answerQuestion(true);
     answerDialog("../evil");
     EXPECT_EQ(spline->pointCount(), 1);
     EXPECT_EQ(spline->getName(), "kept");
@@ -606,13 +607,7 @@ TEST_F(SplineEditor, TakesOverTheStartUpSpline) {
 // Through the real frame loop: the keys the editor acts on are taken by it. S toggles the
 // point markers and does not mute; A switches the mode; Delete deletes once.
 TEST_F(SplineEditor, EditorKeysDoNotActAsDeveloperKeys) {
-    makeDemo();
-    addScene("a");
-    demo->setEndTime(100000);
-    demo->addTimelineEntry("a", 0, 100000, 0);
-    startAt(5000);
-    initGUI(demo.get());
-    setGUIFont(nullptr); // the frames draw the GUI, and there is no GL here to draw text with
+    startDemoWithGUI();
     rebuild();
     DemoSystem& system = DemoSystem::instance();
     system.toggleGUI();
@@ -626,16 +621,7 @@ TEST_F(SplineEditor, EditorKeysDoNotActAsDeveloperKeys) {
     manager->setCurrentView(2);
 
     FrameResult result;
-    auto pressFrames = [&](int key) {
-        press(key);
-        system.window().setAsyncKeyState(key, true);
-        for (int frame = 0; frame < 4; ++frame)
-            runFrame(*demo, result);
-        release(key);
-        system.window().setAsyncKeyState(key, false);
-        for (int frame = 0; frame < 3; ++frame)
-            runFrame(*demo, result);
-    };
+    auto pressFrames = [&](int key) { keyThroughFrames(key, result); };
     pressFrames('S');
     EXPECT_TRUE(system.isUnmuted());
     EXPECT_FALSE(editor->find<GUICheckbox>("checkbox_showcontrolpoints")->isChecked());
@@ -931,4 +917,155 @@ TEST_F(SplineEditor, WheelZoomsAroundTheMouse) {
         EXPECT_NEAR(static_cast<double>(editor->xToTime(c.mouseX)), static_cast<double>(before), c.zoom)
             << c.offset << " " << c.notches;
     }
+}
+
+TEST_F(SplineEditor, UndoAndRedoKeysWalkEveryEditBackAndForth) {
+    std::vector<SplineState> states{SplineState::of(*spline)};
+    leftPress(80, 375); // add (640, 0.5)
+    frameAt(700, 400);
+    states.push_back(SplineState::of(*spline));
+    leftPress(160, 155); // add (1280, 0.1)
+    frameAt(700, 400);
+    states.push_back(SplineState::of(*spline));
+    editor->find<GUIRadioButton>("radiobutton_splinetype")->setSelected(5);
+    frameAt(700, 400);
+    states.push_back(SplineState::of(*spline));
+    setMode(SplineEditorWindow::EditPoints);
+    leftPress(80, 375);
+    for (int y = 370; y >= 300; y -= 10) // one drag over many frames
+        dragTo(80, y + 10, 80, y);
+    frameAt(700, 400);
+    states.push_back(SplineState::of(*spline));
+    ASSERT_NE(spline->getPoint(0).value, 0.5f);
+    ASSERT_EQ(editor->history().undoSteps(), 4u);
+
+    press(vk::Control);
+    for (int i = 3; i >= 0; --i) {
+        typeKey('Z');
+        ASSERT_TRUE(SplineState::of(*spline) == states[static_cast<size_t>(i)]) << i;
+    }
+    EXPECT_EQ(editor->find<GUIRadioButton>("radiobutton_splinetype")->selectedValue(), 1);
+    typeKey('Y');
+    EXPECT_TRUE(SplineState::of(*spline) == states[1]);
+    GUIInput::state().shift = true;
+    for (size_t i = 2; i < states.size(); ++i) {
+        GUIInputState& in = mouseAt(700, 400);
+        in.keyTyped = true;
+        in.key = 'Z';
+        in.shift = true;
+        manager->handleInput();
+        ASSERT_TRUE(SplineState::of(*spline) == states[i]) << i;
+    }
+    release(vk::Control);
+    frameAt(700, 400); // the widgets show the redone kind and change nothing
+    EXPECT_TRUE(SplineState::of(*spline) == states.back());
+    EXPECT_EQ(editor->history().undoSteps(), 4u);
+}
+
+TEST_F(SplineEditor, UnsavedMarkAndQuestionsBeforeLosingWork) {
+    EXPECT_FALSE(editor->isUnsaved());
+    leftPress(80, 375);
+    frameAt(700, 400);
+    EXPECT_TRUE(editor->isUnsaved());
+    const struct {
+        const char* button;
+        int pointsAfterNo, pointsAfterYes;
+    } cases[] = {{"button_deletespline", 1, 0}, {"button_loadspline", 1, 0}};
+    for (const auto& c : cases) {
+        clickButton(c.button);
+        ASSERT_EQ(manager->activeDialog(), manager->confirmationDialog()) << c.button;
+        answerQuestion(false);
+        EXPECT_EQ(spline->pointCount(), c.pointsAfterNo) << c.button;
+        clickButton(c.button);
+        answerQuestion(true);
+        if (manager->activeDialog() == manager->infoDialog()) { // no file to reload
+            GUIWidget* ok = manager->infoDialog()->findWidget("button_ok");
+            mouseAt(ok->x + 2, ok->y + 2).leftReleased = true;
+            manager->handleInput();
+            EXPECT_EQ(spline->pointCount(), 1) << c.button;
+            continue;
+        }
+        EXPECT_EQ(spline->pointCount(), c.pointsAfterYes) << c.button;
+        press(vk::Control);
+        typeKey('Z'); // deleting the spline is undone too
+        release(vk::Control);
+        EXPECT_EQ(spline->pointCount(), 1) << c.button;
+    }
+    clickButton("button_savespline");
+    EXPECT_FALSE(editor->isUnsaved());
+    clickButton("button_deletespline"); // saved: no question
+    EXPECT_EQ(manager->activeDialog(), nullptr);
+    EXPECT_EQ(spline->pointCount(), 0);
+    EXPECT_TRUE(editor->isUnsaved());
+    press(vk::Control);
+    typeKey('Z');
+    release(vk::Control);
+    EXPECT_FALSE(editor->isUnsaved()); // back where it was saved: the mark goes
+}
+
+TEST_F(SplineEditor, SetPointValueIsExactAndRefusesBadNumbers) {
+    leftPress(80, 375);
+    frameAt(700, 400);
+    setMode(SplineEditorWindow::EditPoints);
+    leftPress(80, 375);
+    frameAt(700, 400);
+    ASSERT_EQ(editor->selectedPoint(), 0);
+    EXPECT_TRUE(enabled("button_setcontrolpoint"));
+    clickButton("button_setcontrolpoint");
+    EXPECT_EQ(manager->textInputDialog()->text, "640 0.5");
+    answerDialog("1234 0.123456");
+    EXPECT_EQ(spline->getPoint(0).time, 1234);
+    EXPECT_EQ(spline->getPoint(0).value, 0.123456f);
+    const SplineState good = SplineState::of(*spline);
+    for (const char* bad : {"12x 0.5", "100", "100 0.5 7", "-5 0.5", "100 1.5", "100 nan", "100 0,5", ""}) {
+        clickButton("button_setcontrolpoint");
+        answerDialog(bad);
+        EXPECT_EQ(manager->activeDialog(), manager->infoDialog()) << bad;
+        EXPECT_TRUE(SplineState::of(*spline) == good) << bad;
+        GUIWidget* ok = manager->infoDialog()->findWidget("button_ok");
+        mouseAt(ok->x + 2, ok->y + 2).leftReleased = true;
+        manager->handleInput();
+    }
+    // The info line: the point under the mouse and the selected one, exactly.
+    editor->setSelectedPoint(0);
+    const int64_t px = editor->timeToX(1234);
+    const int64_t py = editor->valueToY(0.123456f);
+    const std::string line = editor->infoLine(px, py);
+    EXPECT_NE(line.find("under mouse: point 0 = 1234 ms 0.1235"), std::string::npos) << line;
+    EXPECT_NE(line.find("selected: point 0 = 1234 ms 0.1235"), std::string::npos) << line;
+}
+
+TEST_F(SplineEditor, SplineListOpensAFileByName) {
+    std::filesystem::create_directories(splineDir + "/data/splines");
+    writeFile(fileOf("other"), "name = other\npoints = 1\ntype = 1\nstiffness = 0\ntension = 0\nbias = 0\n"
+                               "controlpoint 0 = 77 0.25 false -1\n");
+    const std::vector<std::string> names = SplineEditorWindow::listedSplineNames();
+    EXPECT_EQ(names, (std::vector<std::string>{"testispline", "other"}));
+    leftPress(80, 375); // an unsaved point in testispline
+    frameAt(700, 400);
+    ASSERT_TRUE(editor->openSpline("other"));
+    EXPECT_EQ(editor->spline()->getName(), "other");
+    EXPECT_EQ(editor->spline()->pointCount(), 1);
+    EXPECT_FALSE(editor->isUnsaved());
+    EXPECT_TRUE(editor->anyUnsaved()); // testispline still is
+    EXPECT_EQ(SplineManager::instance().splines().at("other"), editor->spline());
+    ASSERT_TRUE(editor->openSpline("testispline"));
+    EXPECT_EQ(editor->spline(), spline);
+    EXPECT_EQ(spline->pointCount(), 1);
+}
+
+TEST_F(SplineEditor, EscapeWithUnsavedSplinesAsksOnce) {
+    DemoSystem& system = DemoSystem::instance();
+    GUIManager* overlay = manager;
+    EXPECT_TRUE(overlay->allowsExit()); // nothing unsaved
+    leftPress(80, 375);
+    frameAt(700, 400);
+    EXPECT_FALSE(overlay->allowsExit());
+    EXPECT_EQ(manager->activeDialog(), manager->confirmationDialog());
+    EXPECT_TRUE(system.isGUIVisible());
+    EXPECT_FALSE(overlay->exitRequested());
+    answerQuestion(true); // saves and ends
+    EXPECT_TRUE(overlay->exitRequested());
+    EXPECT_TRUE(std::filesystem::exists(fileOf("testispline")));
+    EXPECT_FALSE(editor->anyUnsaved());
 }

@@ -1,0 +1,351 @@
+#include "sync/SyncEditorClient.h"
+
+#include "core/Log.h"
+#include "sync/SyncTracks.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace democore {
+
+namespace {
+
+std::string systemError(int code) {
+    return std::strerror(code);
+}
+
+} // namespace
+
+SyncEditorClient& SyncEditorClient::instance() {
+    static SyncEditorClient client;
+    return client;
+}
+
+SyncEditorClient::~SyncEditorClient() {
+    closeSocket();
+    if (resolving_.valid()) {
+        if (addrinfo* list = resolving_.get()) freeaddrinfo(list);
+    }
+    if (addresses_) freeaddrinfo(addresses_);
+}
+
+bool SyncEditorClient::parseAddress(const std::string& text, std::string& host, uint16_t& port) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size()) return false;
+    std::string name = text.substr(0, colon);
+    // "[::1]:1338": brackets around an IPv6 address.
+    if (name.size() >= 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+    if (name.empty()) return false;
+    uint32_t value = 0;
+    for (size_t i = colon + 1; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        value = value * 10 + static_cast<uint32_t>(text[i] - '0');
+        if (value > 65535) return false;
+    }
+    if (value == 0) return false;
+    host = name;
+    port = static_cast<uint16_t>(value);
+    return true;
+}
+
+void SyncEditorClient::closeSocket() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    outgoing_.clear();
+    reader_.reset();
+    requested_ = 0;
+}
+
+void SyncEditorClient::close(const std::string& why) {
+    if (state_ == State::Greeting || state_ == State::Connected)
+        logMessage("sync editor connection to " + where() + " closed: " + why);
+    closeSocket();
+    if (state_ != State::Off) state_ = State::Waiting;
+}
+
+void SyncEditorClient::resetForTests() {
+    closeSocket();
+    if (resolving_.valid()) {
+        if (addrinfo* list = resolving_.get()) freeaddrinfo(list);
+    }
+    if (addresses_) freeaddrinfo(addresses_);
+    addresses_ = nullptr;
+    candidate_ = nullptr;
+    wantedAddress_.clear();
+    activeAddress_.clear();
+    host_.clear();
+    port_ = 0;
+    state_ = State::Off;
+    attempted_ = false;
+    unreachableLogged_ = false;
+    lastSentRow_ = -1;
+}
+
+void SyncEditorClient::applyAddress(Host&) {
+    if (wantedAddress_ == activeAddress_) return;
+    if (state_ == State::Greeting || state_ == State::Connected)
+        close(wantedAddress_.empty() ? "no sync editor is set any more"
+                                     : "the sync editor's address changed");
+    closeSocket();
+    if (resolving_.valid()) {
+        if (addrinfo* list = resolving_.get()) freeaddrinfo(list);
+    }
+    if (addresses_) freeaddrinfo(addresses_);
+    addresses_ = nullptr;
+    candidate_ = nullptr;
+    activeAddress_ = wantedAddress_;
+    attempted_ = false;
+    unreachableLogged_ = false;
+    state_ = State::Off;
+    if (activeAddress_.empty()) return;
+    if (!parseAddress(activeAddress_, host_, port_)) {
+        logMessage("sync editor address \"" + activeAddress_ + "\" is not HOST:PORT; not connecting");
+        return;
+    }
+    state_ = State::Waiting;
+}
+
+void SyncEditorClient::attemptFailed(const std::string& why) {
+    closeSocket();
+    state_ = State::Waiting;
+    if (!unreachableLogged_) {
+        unreachableLogged_ = true;
+        logMessage("sync editor at " + where() + " cannot be reached (" + why +
+                   "); trying again every second");
+    }
+}
+
+void SyncEditorClient::startAttempt(Host& host) {
+    attempted_ = true;
+    attemptTick_ = host.ticks();
+    if (addresses_ == nullptr) {
+        // Name look-ups may take long: they run beside the frame loop.
+        const std::string name = host_;
+        const std::string service = std::to_string(port_);
+        resolving_ = std::async(std::launch::async, [name, service]() -> addrinfo* {
+            addrinfo hints{};
+            hints.ai_family = AF_UNSPEC;
+            hints.ai_socktype = SOCK_STREAM;
+            hints.ai_flags = AI_NUMERICSERV;
+            addrinfo* list = nullptr;
+            if (getaddrinfo(name.c_str(), service.c_str(), &hints, &list) != 0) return nullptr;
+            return list;
+        });
+        state_ = State::Resolving;
+        return;
+    }
+    connectFrom(addresses_);
+}
+
+// Opens a non-blocking connection to each resolved address in turn, from `first` on, until
+// one is under way ("localhost" may name ::1 first while the editor listens on 127.0.0.1).
+void SyncEditorClient::connectFrom(addrinfo* first) {
+    int lastError = ECONNREFUSED;
+    for (addrinfo* a = first; a != nullptr; a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) {
+            lastError = errno;
+            continue;
+        }
+        if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0 || errno == EINPROGRESS) {
+            const int one = 1;
+            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            fd_ = fd;
+            candidate_ = a;
+            state_ = State::Connecting;
+            return;
+        }
+        lastError = errno;
+        ::close(fd);
+    }
+    attemptFailed(systemError(lastError));
+}
+
+void SyncEditorClient::poll(Host& host, bool enabled) {
+    applyAddress(host);
+    if (!enabled) {
+        if (state_ != State::Off && state_ != State::Waiting) close("developer mode is off");
+        return;
+    }
+    const uint32_t now = host.ticks();
+    switch (state_) {
+    case State::Off:
+        return;
+    case State::Waiting:
+        if (attempted_ && now - attemptTick_ < kRetryInterval) return;
+        startAttempt(host);
+        return;
+    case State::Resolving: {
+        if (resolving_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        addresses_ = resolving_.get();
+        if (addresses_ == nullptr) {
+            attemptFailed("the name " + host_ + " cannot be resolved");
+            return;
+        }
+        connectFrom(addresses_);
+        return;
+    }
+    case State::Connecting: {
+        pollfd p{fd_, POLLOUT, 0};
+        if (::poll(&p, 1, 0) <= 0) {
+            // A host that drops the request would keep the attempt open for minutes.
+            if (now - attemptTick_ >= kConnectTimeout)
+                attemptFailed("no answer within " + std::to_string(kConnectTimeout / 1000) + " seconds");
+            return;
+        }
+        int error = 0;
+        socklen_t length = sizeof error;
+        if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+        if (error != 0) {
+            if (candidate_ != nullptr && candidate_->ai_next != nullptr) {
+                ::close(fd_);
+                fd_ = -1;
+                connectFrom(candidate_->ai_next);
+            } else {
+                attemptFailed(systemError(error));
+            }
+            return;
+        }
+        reader_.reset();
+        outgoing_.assign(kSyncClientGreeting.begin(), kSyncClientGreeting.end());
+        state_ = State::Greeting;
+        attemptTick_ = now;
+        flush();
+        return;
+    }
+    case State::Greeting:
+    case State::Connected:
+        break;
+    }
+
+    readIncoming(host);
+    if (state_ == State::Greeting && now - attemptTick_ >= kGreetingTimeout) {
+        close("no greeting from the editor within " + std::to_string(kGreetingTimeout / 1000) + " seconds");
+        return;
+    }
+    if (state_ != State::Connected) {
+        flush();
+        return;
+    }
+    requestNewTracks();
+    sendRow(host);
+    flush();
+}
+
+void SyncEditorClient::readIncoming(Host& host) {
+    uint8_t chunk[4096];
+    // A bounded amount a frame: an editor sending without pause must not hold the frame.
+    for (int i = 0; i < 64 && (state_ == State::Greeting || state_ == State::Connected); ++i) {
+        const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (n == 0) {
+            close("the editor closed the connection");
+            return;
+        }
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+            close("reading failed (" + systemError(errno) + ")");
+            return;
+        }
+        reader_.feed(chunk, static_cast<size_t>(n));
+        SyncMessage message;
+        std::string why;
+        while (state_ == State::Greeting || state_ == State::Connected) {
+            const SyncMessageReader::Result result = reader_.next(message, why);
+            if (result == SyncMessageReader::Result::NeedMore) break;
+            if (result == SyncMessageReader::Result::Bad) {
+                close(why);
+                return;
+            }
+            if (result == SyncMessageReader::Result::Greeting) {
+                state_ = State::Connected;
+                unreachableLogged_ = false;
+                logMessage("sync editor connected at " + where());
+                // The editor holds the keys now: what the demo had is forgotten, and every
+                // track is asked for afresh, in the order the demo knows them.
+                for (SyncTrack* track : SyncTracks::instance().tracks())
+                    track->clear();
+                requested_ = 0;
+                lastSentRow_ = -1;
+                requestNewTracks();
+                continue;
+            }
+            if (!handle(message, host)) return;
+        }
+    }
+}
+
+bool SyncEditorClient::handle(const SyncMessage& message, Host& host) {
+    SyncTracks& tracks = SyncTracks::instance();
+    switch (message.command) {
+    case SyncCmdSetKey:
+    case SyncCmdDeleteKey: {
+        if (message.track >= requested_ || message.track >= tracks.tracks().size()) {
+            close("track " + std::to_string(message.track) + " was never requested (" +
+                  std::to_string(requested_) + " were)");
+            return false;
+        }
+        SyncTrack& track = *tracks.tracks()[message.track];
+        if (message.command == SyncCmdSetKey)
+            track.setKey(SyncKey{static_cast<int32_t>(message.row), message.value, message.type});
+        else
+            track.deleteKey(static_cast<int32_t>(message.row));
+        return true;
+    }
+    case SyncCmdSetRow:
+        host.seekTo(tracks.timing().msAtRow(message.row));
+        lastSentRow_ = message.row;
+        return true;
+    case SyncCmdPause:
+        host.setPaused(message.pause);
+        return true;
+    case SyncCmdSaveTracks:
+        tracks.saveAll(kSyncTrackDirectory);
+        return true;
+    default:
+        return true;
+    }
+}
+
+void SyncEditorClient::requestNewTracks() {
+    const std::vector<SyncTrack*>& all = SyncTracks::instance().tracks();
+    // Each track once per connection, in the registry's order: the editor numbers them so.
+    for (; requested_ < all.size(); ++requested_)
+        appendGetTrack(outgoing_, all[requested_]->name());
+}
+
+void SyncEditorClient::sendRow(Host& host) {
+    if (host.isPaused()) return;
+    const double row = std::floor(SyncTracks::instance().timing().rowAt(host.timeMs()));
+    if (!(row >= 0.0) || row > 4294967295.0) return;
+    const auto whole = static_cast<int64_t>(row);
+    if (whole == lastSentRow_) return;
+    lastSentRow_ = whole;
+    appendSetRow(outgoing_, static_cast<uint32_t>(whole));
+}
+
+void SyncEditorClient::flush() {
+    while (!outgoing_.empty() && fd_ >= 0) {
+        const ssize_t n = ::send(fd_, outgoing_.data(), outgoing_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) break;
+            close("sending failed (" + systemError(errno) + ")");
+            return;
+        }
+        outgoing_.erase(outgoing_.begin(), outgoing_.begin() + n);
+    }
+    if (outgoing_.size() > kMaxUnsent) close("the editor does not take what the demo sends");
+}
+
+} // namespace democore

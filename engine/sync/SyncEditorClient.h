@@ -1,0 +1,94 @@
+#pragma once
+// The connection to a sync editor (developer mode). The demo is the client: it connects
+// without blocking a frame, greets, asks for every track it knows and each new one, and
+// applies the editor's keys, seeks, pauses and saves. Anything it cannot read closes the
+// connection with one log line; it tries again at most once a second.
+
+#include "sync/SyncProtocol.h"
+
+#include <cstdint>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct addrinfo;
+
+namespace democore {
+
+class SyncEditorClient {
+  public:
+    // What the connection drives: the frame loop's clock, pause and seek, as the developer
+    // keys do.
+    class Host {
+      public:
+        virtual ~Host() = default;
+        virtual uint32_t ticks() = 0; // milliseconds, for the retry and the greeting wait
+        virtual int32_t timeMs() = 0; // the demo clock
+        virtual bool isPaused() = 0;
+        virtual void setPaused(bool paused) = 0; // as Space
+        virtual void seekTo(int32_t ms) = 0;     // as the seek keys (music and clock together)
+    };
+
+    static SyncEditorClient& instance();
+
+    // "HOST:PORT" from the script; empty switches the connection off. Takes effect at the
+    // next poll, so a reload that names the same editor keeps the connection.
+    void setAddress(const std::string& address) { wantedAddress_ = address; }
+    const std::string& address() const { return wantedAddress_; }
+    // HOST (not empty) and PORT (1 to 65535) of "HOST:PORT"; the last colon splits.
+    static bool parseAddress(const std::string& text, std::string& host, uint16_t& port);
+
+    // Once per frame: connects, reads and applies what came, sends the row while playing.
+    // With `enabled` false (developer mode off) an open connection is closed.
+    void poll(Host& host, bool enabled);
+
+    bool isConnected() const { return state_ == State::Connected; }
+    // Tracks asked for on this connection, in the order asked (the editor's numbering).
+    size_t requestedCount() const { return requested_; }
+
+    // Closes with a log line naming why (nothing when not connected or connecting).
+    void close(const std::string& why);
+    void resetForTests();
+
+    static constexpr uint32_t kRetryInterval = 1000;   // ms between connection attempts
+    static constexpr uint32_t kConnectTimeout = 3000;  // ms to wait for a connection to open
+    static constexpr uint32_t kGreetingTimeout = 5000; // ms to wait for the editor's greeting
+    static constexpr size_t kMaxUnsent = 1 << 22;      // bytes the editor may leave unread
+
+  private:
+    SyncEditorClient() = default;
+    ~SyncEditorClient();
+    enum class State { Off, Waiting, Resolving, Connecting, Greeting, Connected };
+
+    void applyAddress(Host& host);
+    void startAttempt(Host& host);
+    void attemptFailed(const std::string& why);
+    void connectFrom(addrinfo* first);
+    void readIncoming(Host& host);
+    bool handle(const SyncMessage& message, Host& host);
+    void requestNewTracks();
+    void sendRow(Host& host);
+    void flush();
+    void closeSocket();
+    std::string where() const { return host_ + ":" + std::to_string(port_); }
+
+    std::string wantedAddress_;
+    std::string activeAddress_;
+    std::string host_;
+    uint16_t port_ = 0;
+    State state_ = State::Off;
+    int fd_ = -1;
+    uint32_t attemptTick_ = 0;
+    bool attempted_ = false;
+    bool unreachableLogged_ = false;
+    std::future<addrinfo*> resolving_;
+    addrinfo* addresses_ = nullptr; // resolved once per address
+    addrinfo* candidate_ = nullptr; // the one being connected to
+    SyncMessageReader reader_;
+    std::vector<uint8_t> outgoing_;
+    size_t requested_ = 0;
+    int64_t lastSentRow_ = -1;
+};
+
+} // namespace democore

@@ -1,0 +1,46 @@
+#include "sync/SyncEditorLink.h"
+
+#include "core/Demo.h"
+#include "core/DemoSystem.h"
+#include "sync/SyncEditorClient.h"
+#include "sync/SyncTracks.h"
+
+namespace democore {
+
+namespace {
+
+class FrameHost final : public SyncEditorClient::Host {
+  public:
+    explicit FrameHost(DemoContext& context) : context_(context) {}
+    uint32_t ticks() override { return DemoSystem::instance().ticks(); }
+    int32_t timeMs() override { return DemoSystem::instance().currentTime(); }
+    bool isPaused() override { return DemoSystem::instance().timer().isPaused(); }
+    void setPaused(bool paused) override {
+        if (paused == isPaused()) return;
+        // The timeline demo's Space also stops its scenes' updates.
+        if (auto* demo = dynamic_cast<Demo*>(&context_))
+            demo->togglePause();
+        else
+            DemoSystem::instance().setPaused(paused);
+    }
+    void seekTo(int32_t ms) override {
+        DemoSystem& system = DemoSystem::instance();
+        system.seekRelative(ms - system.currentTime());
+    }
+
+  private:
+    DemoContext& context_;
+};
+
+} // namespace
+
+void pollSyncEditor(DemoContext& context) {
+    FrameHost host(context);
+    SyncEditorClient::instance().poll(host, DemoSystem::instance().isDeveloperMode());
+}
+
+void loadSyncTracks() {
+    SyncTracks::instance().loadDirectory(kSyncTrackDirectory);
+}
+
+} // namespace democore

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# party_machine.sh REPO_ROOT WORK_DIR: the release runs where it was not built.
+# Makes the orvi package with scripts/package.sh, unpacks it, and runs it inside a minimal
+# Debian 12 that has only a desktop's runtime packages (scripts/party-root.sh: Mesa, GTK 3,
+# an X server, xdotool), so only the bundle and that base system can serve it. In there:
+# - `ldd` of every binary in the package finds every library, and each bundled library
+#   resolves to the bundle's copy;
+# - the program starts from a read-only folder, the dialog is answered with Enter, the demo
+#   draws (pixels read back from its window), the log goes to $TMPDIR/orvi-log.txt and
+#   nothing else is written ($TMPDIR and $HOME stay otherwise empty);
+# - Escape ends it with exit code 0.
+# Needs root (chroot, mounts); exits 77 (skipped) without it.
+set -euo pipefail
+ROOT="$(realpath -- "$1")"; WORKDIR="$(realpath -m -- "$2")"
+
+if [ "$(id -u)" != 0 ]; then
+  echo "SKIP: needs root for chroot and mounts"
+  exit 77
+fi
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+party="$("$ROOT/scripts/party-root.sh")" || fail "could not make the party machine's root"
+echo "party root: $party"
+
+T="$(mktemp -d)"
+trap 'rm -rf --one-file-system "$T"' EXIT
+mkdir -p "$WORKDIR"
+ORVI_RELEASE_BUILD="$WORKDIR/release-build" ORVI_DIST="$T/dist" "$ROOT/scripts/package.sh" --version party orvi ||
+  fail "package.sh failed"
+archive="$T/dist/orvi-party-linux-x86_64.tar.gz"
+[ -f "$archive" ] || fail "no $archive"
+mkdir -p "$T/media" "$T/tmp/run" "$T/tmp/home"
+tar -C "$T/media" -xzf "$archive"
+[ -x "$T/media/orvi-party/orvi" ] || fail "the archive has no orvi-party/orvi"
+grep -qE '^[[:space:]]*developermode[[:space:]]*=[[:space:]]*false' "$T/media/orvi-party/data/script.txt" ||
+  fail "the packaged script does not switch developer mode off"
+chmod 1777 "$T/tmp"
+
+# What runs inside the chroot: the checks above, in order.
+cat >"$T/tmp/inside.sh" <<'INSIDE'
+set -uo pipefail
+PKG=/media/party/orvi-party
+fail() { echo "FAIL (inside): $*" >&2; [ -f /tmp/run/orvi-log.txt ] && cat /tmp/run/orvi-log.txt >&2; exit 1; }
+
+for f in "$PKG/orvi" "$PKG"/lib/*; do
+  out="$(ldd "$f" 2>&1)" || fail "ldd $f: $out"
+  grep -q "not found" <<<"$out" && fail "ldd $f: $(grep 'not found' <<<"$out")"
+done
+for lib in "$PKG"/lib/*; do
+  name="${lib##*/}"
+  where="$(ldd "$PKG/orvi" | awk -v n="$name" '$1 == n {print $3}')"
+  [ -z "$where" ] || [ "$where" = "$lib" ] || fail "$name resolves to $where, not to the bundle"
+done
+
+Xvfb :7 -screen 0 1280x1024x24 -nolisten tcp -r >/tmp/xvfb.txt 2>&1 &
+xvfb=$!
+for i in $(seq 200); do [ -e /tmp/.X11-unix/X7 ] && break; sleep 0.05; done
+[ -e /tmp/.X11-unix/X7 ] || fail "Xvfb did not start: $(cat /tmp/xvfb.txt)"
+# A desktop session's environment: its runtime folder (where the sound client looks for
+# its server; without one it would make a folder in $TMPDIR) and a home of its own.
+mkdir -m 0700 -p /tmp/xdg-runtime
+export DISPLAY=:7 TMPDIR=/tmp/run HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/xdg-runtime NO_AT_BRIDGE=1
+cd "$PKG"
+./orvi >/tmp/stdout.txt 2>/tmp/stderr.txt &
+app=$!
+ended() { ! kill -0 "$app" 2>/dev/null; }
+tap() { timeout 10 xdotool windowfocus --sync "$1" keydown "$2" && sleep 0.5 && timeout 10 xdotool keyup "$2"; }
+
+dialog="$(timeout 60 xdotool search --sync --onlyvisible --name '^Orvi Velunor$' | head -n 1)"
+[ -n "$dialog" ] || fail "no start-up dialog"
+tap "$dialog" Return || fail "could not press Return in the dialog"
+for i in $(seq 1200); do
+  grep -q "starting demo now!" /tmp/run/orvi-log.txt 2>/dev/null && break
+  ended && fail "the program ended before the demo started: $(cat /tmp/stderr.txt)"
+  sleep 0.1
+done
+grep -q "starting demo now!" /tmp/run/orvi-log.txt || fail "the demo did not start within 120 s"
+win="$(timeout 30 xdotool search --sync --onlyvisible --name '^Orvi Velunor$' | head -n 1)"
+[ -n "$win" ] || fail "no demo window"
+# It plays: the window's picture gets lit pixels (the plasma fades in from black).
+lit=0
+for i in $(seq 300); do
+  if timeout 10 xwd -silent -id "$win" -out /tmp/frame.xwd 2>/dev/null; then
+    eval "$(xwininfo -id "$win" | awk '/Width:/ {print "w=" $2} /Height:/ {print "h=" $2}')"
+    # 32-bit pixels in the server's (little-endian) order: blue, green, red, pad.
+    lit="$(tail -c $(( w * h * 4 )) /tmp/frame.xwd | od -An -v -tu1 -w4 | awk '$1 + $2 + $3 > 0 {n++} END {print n + 0}')"
+    [ "$lit" -gt $(( w * h / 4 )) ] && break
+  fi
+  ended && fail "the program ended while playing"
+  sleep 0.2
+done
+[ "$lit" -gt $(( w * h / 4 )) ] || fail "the demo window stayed dark ($lit lit pixels)"
+tap "$win" Escape || fail "could not press Escape"
+for i in $(seq 300); do ended && break; sleep 0.1; done
+ended || fail "the program did not end within 30 s of Escape"
+wait "$app"; rc=$?
+kill "$xvfb" 2>/dev/null
+[ "$rc" = 0 ] || fail "exit code $rc"
+grep -qxF "cannot write log.txt (Read-only file system); the log goes to /tmp/run/orvi-log.txt" /tmp/stderr.txt ||
+  fail "stderr does not say where the log went: $(cat /tmp/stderr.txt)"
+echo "inside: ok ($lit of ${w}x${h} pixels lit)"
+INSIDE
+
+# One mount namespace (the mounts vanish with it) and one network namespace (no network,
+# and the X server's socket name cannot meet the host's servers).
+unshare -m -n --propagation private bash -c '
+  set -e
+  party="$1"; T="$2"
+  mkdir -p "$party/media/party"
+  mount --bind "$T/media" "$party/media/party"
+  mount -o remount,bind,ro "$party/media/party"
+  mount --bind "$T/tmp" "$party/tmp"
+  mount -t proc proc "$party/proc"
+  mount --rbind /dev "$party/dev"
+  exec chroot "$party" /bin/bash /tmp/inside.sh
+' sh "$party" "$T" || fail "the run inside the party machine failed"
+
+log="$(sed -E 's/^[0-9-]{10} [0-9:]{8}     //' "$T/tmp/run/orvi-log.txt")"
+[ "$(head -n 1 <<<"$log")" = "initializing demo" ] || fail "the log does not start with the demo"
+[ "$(tail -n 1 <<<"$log")" = "demo quitting.." ] || fail "the log does not end with the teardown line"
+grep -qxF "starting demo now!" <<<"$log" || fail "the log lacks 'starting demo now!'"
+left="$(cd "$T/tmp/run" && find . -mindepth 1 ! -name orvi-log.txt | sort)"
+[ -z "$left" ] || fail "more than the log was written to TMPDIR: $left"
+left="$(cd "$T/tmp/home" && find . -mindepth 1 | sort)"
+[ -z "$left" ] || fail "files were written under HOME: $left"
+echo "ok"

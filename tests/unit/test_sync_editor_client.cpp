@@ -1,0 +1,258 @@
+// The editor connection against a listening socket on the loopback: the greeting, the
+// track requests (each once, in order), the editor's commands, a bad track number closing
+// the connection with one line, and the once-a-second retry.
+
+#include "TestSupport.h"
+#include "sync/SyncEditorClient.h"
+#include "sync/SyncProtocol.h"
+#include "sync/SyncTracks.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace democore;
+
+namespace {
+
+class FakeHost : public SyncEditorClient::Host {
+  public:
+    uint32_t ticks() override { return now; }
+    int32_t timeMs() override { return time; }
+    bool isPaused() override { return paused; }
+    void setPaused(bool p) override {
+        paused = p;
+        journal.push_back(p ? "pause" : "play");
+    }
+    void seekTo(int32_t ms) override {
+        time = ms;
+        journal.push_back("seek " + std::to_string(ms));
+    }
+    uint32_t now = 5000;
+    int32_t time = 0;
+    bool paused = false;
+    std::vector<std::string> journal;
+};
+
+class SyncEditorClientTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        SyncTracks::instance().resetForTests();
+        client.resetForTests();
+        listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_GE(listener, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        ASSERT_EQ(::listen(listener, 4), 0);
+        socklen_t length = sizeof a;
+        ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
+        port = ntohs(a.sin_port);
+        address = "127.0.0.1:" + std::to_string(port);
+    }
+    void TearDown() override {
+        client.resetForTests();
+        SyncTracks::instance().resetForTests();
+        if (editor >= 0) ::close(editor);
+        ::close(listener);
+    }
+
+    // Polls the client until an editor connection is accepted (false after 5 s).
+    bool acceptEditor() {
+        for (int i = 0; i < 500; ++i) {
+            client.poll(host, true);
+            pollfd p{listener, POLLIN, 0};
+            if (::poll(&p, 1, 10) > 0) {
+                editor = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+                return editor >= 0;
+            }
+        }
+        return false;
+    }
+    // What the demo sent, polling the client while waiting for `count` bytes.
+    std::vector<uint8_t> receive(size_t count, int tries = 100) {
+        std::vector<uint8_t> got;
+        for (int i = 0; i < tries && got.size() < count; ++i) {
+            client.poll(host, true);
+            pollfd p{editor, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0) continue;
+            uint8_t buffer[256];
+            const ssize_t n = ::recv(editor, buffer, std::min(sizeof buffer, count - got.size()), 0);
+            if (n > 0) got.insert(got.end(), buffer, buffer + n);
+        }
+        return got;
+    }
+    // Sends as the editor and polls the client until `arrived` holds (at most 5 s): a loaded
+    // machine may take a while to hand loopback bytes over.
+    void send(const std::vector<uint8_t>& bytes, const std::function<bool()>& arrived) {
+        ASSERT_EQ(::send(editor, bytes.data(), bytes.size(), MSG_NOSIGNAL),
+                  static_cast<ssize_t>(bytes.size()));
+        for (int i = 0; i < 2500; ++i) {
+            client.poll(host, true);
+            if (arrived()) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ADD_FAILURE() << "the client did not take in what the editor sent";
+    }
+    static std::vector<uint8_t> getTrack(const std::string& name) {
+        std::vector<uint8_t> out;
+        appendGetTrack(out, name);
+        return out;
+    }
+    static std::vector<uint8_t> setKey(uint32_t track, uint32_t row, float value, uint8_t type) {
+        std::vector<uint8_t> out{SyncCmdSetKey};
+        appendBE32(out, track);
+        appendBE32(out, row);
+        uint32_t bits;
+        std::memcpy(&bits, &value, 4);
+        appendBE32(out, bits);
+        out.push_back(type);
+        return out;
+    }
+    void greet() {
+        const std::vector<uint8_t> hello = receive(kSyncClientGreeting.size());
+        ASSERT_EQ(std::string(hello.begin(), hello.end()), "hello, synctracker!");
+        send(std::vector<uint8_t>(kSyncServerGreeting.begin(), kSyncServerGreeting.end()),
+             [this] { return client.isConnected(); });
+    }
+
+    SyncEditorClient& client = SyncEditorClient::instance();
+    FakeHost host;
+    int listener = -1;
+    int editor = -1;
+    uint16_t port = 0;
+    std::string address;
+    testsupport::LogCapture log;
+};
+
+} // namespace
+
+TEST(SyncEditorAddressTest, HostAndPort) {
+    std::string host;
+    uint16_t port = 0;
+    EXPECT_TRUE(SyncEditorClient::parseAddress("localhost:1338", host, port));
+    EXPECT_EQ(host, "localhost");
+    EXPECT_EQ(port, 1338);
+    EXPECT_TRUE(SyncEditorClient::parseAddress("[::1]:9", host, port));
+    EXPECT_EQ(host, "::1");
+    for (const char* bad : {"localhost", ":1338", "host:", "host:0", "host:65536", "host:13a8", "[]:5"})
+        EXPECT_FALSE(SyncEditorClient::parseAddress(bad, host, port)) << bad;
+}
+
+TEST_F(SyncEditorClientTest, GreetsAsksForEachTrackOnceAndAppliesTheEditorsCommands) {
+    SyncTrack* a = SyncTracks::instance().track("orvi:a");
+    SyncTracks::instance().track("orvi:b");
+    a->setKey({0, 9.0f, SyncKeyStep}); // the editor's keys replace these
+    client.setAddress(address);
+    ASSERT_TRUE(acceptEditor());
+    greet();
+    EXPECT_TRUE(client.isConnected());
+    EXPECT_TRUE(log.contains("sync editor connected at " + address));
+    EXPECT_FALSE(a->hasKeys());
+
+    std::vector<uint8_t> expected = getTrack("orvi:a");
+    for (uint8_t b : getTrack("orvi:b"))
+        expected.push_back(b);
+    expected.insert(expected.end(), {SyncCmdSetRow, 0, 0, 0, 0}); // playing at row 0
+    EXPECT_EQ(receive(expected.size()), expected);
+
+    // A track read for the first time is asked for once; the known ones are not asked again.
+    SyncTrack* c = SyncTracks::instance().track("cam:c");
+    EXPECT_EQ(receive(getTrack("cam:c").size()), getTrack("cam:c"));
+    EXPECT_EQ(client.requestedCount(), 3u);
+
+    send(setKey(2, 16, 5.0f, SyncKeyLinear), [c] { return c->hasKeys(); });
+    send(setKey(0, 4, -1.0f, SyncKeyRamp), [a] { return a->hasKeys(); });
+    ASSERT_EQ(c->keys().size(), 1u);
+    ASSERT_EQ(a->keys().size(), 1u);
+    EXPECT_EQ(c->keys()[0], (SyncKey{16, 5.0f, SyncKeyLinear}));
+    EXPECT_EQ(a->keys()[0], (SyncKey{4, -1.0f, SyncKeyRamp}));
+    std::vector<uint8_t> del{SyncCmdDeleteKey};
+    appendBE32(del, 2);
+    appendBE32(del, 16);
+    send(del, [c] { return !c->hasKeys(); });
+    EXPECT_FALSE(c->hasKeys());
+
+    // Pause and seek as the developer keys do; nothing is sent while paused.
+    send({SyncCmdPause, 1, SyncCmdSetRow, 0, 0, 0, 32}, [this] { return host.journal.size() >= 2; });
+    EXPECT_EQ(host.journal, (std::vector<std::string>{"pause", "seek 2000"}));
+    host.time = 5000;
+    send({SyncCmdPause, 0}, [this] { return !host.paused; });
+    // Playing again at 5000 ms: row 80 goes out, once.
+    EXPECT_EQ(receive(5), (std::vector<uint8_t>{SyncCmdSetRow, 0, 0, 0, 80}));
+    host.time = 5010; // row 80.16: the same whole row
+    EXPECT_TRUE(receive(1, 5).empty());
+    host.time = 5070; // row 81
+    EXPECT_EQ(receive(5), (std::vector<uint8_t>{SyncCmdSetRow, 0, 0, 0, 81}));
+
+    // A reload that switches developer mode off closes the connection, with its line.
+    client.poll(host, false);
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_EQ(log.count("sync editor connection to " + address + " closed: developer mode is off"), 1);
+    EXPECT_TRUE(receive(1, 5).empty());
+}
+
+TEST_F(SyncEditorClientTest, ATrackNeverAskedForClosesWithOneLineAndItRetriesOnceASecond) {
+    SyncTracks::instance().track("orvi:a");
+    client.setAddress(address);
+    ASSERT_TRUE(acceptEditor());
+    greet();
+    receive(getTrack("orvi:a").size() + 5);
+    send(setKey(1, 0, 1.0f, SyncKeyStep), [this] { return !client.isConnected(); });
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_EQ(
+        log.count("sync editor connection to " + address + " closed: track 1 was never requested (1 were)"),
+        1);
+    ::close(editor);
+    editor = -1;
+
+    // Not within the second after the last attempt; then once.
+    const uint32_t attempted = host.now;
+    host.now = attempted + 999;
+    for (int i = 0; i < 20; ++i)
+        client.poll(host, true);
+    pollfd p{listener, POLLIN, 0};
+    EXPECT_EQ(::poll(&p, 1, 50), 0);
+    host.now = attempted + 1000;
+    ASSERT_TRUE(acceptEditor());
+    greet();
+    EXPECT_TRUE(client.isConnected());
+    EXPECT_EQ(log.count("sync editor connected at " + address), 2);
+}
+
+TEST_F(SyncEditorClientTest, NoEditorListeningIsLoggedOnce) {
+    const std::string closed = "127.0.0.1:" + std::to_string(port);
+    ::close(listener);
+    listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0); // for TearDown
+    client.setAddress(closed);
+    for (int second = 0; second < 3; ++second) {
+        host.now += 1000;
+        for (int i = 0; i < 50; ++i) {
+            client.poll(host, true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    int unreachable = 0;
+    for (const std::string& line : log.lines)
+        if (line.rfind("sync editor at " + closed + " cannot be reached (", 0) == 0) ++unreachable;
+    EXPECT_EQ(unreachable, 1);
+    EXPECT_FALSE(client.isConnected());
+}
+
+TEST_F(SyncEditorClientTest, AHostNameIsLookedUpAndEachOfItsAddressesTried) {
+    // "localhost" may give ::1 before 127.0.0.1; the editor here listens on 127.0.0.1 only.
+    client.setAddress("localhost:" + std::to_string(port));
+    ASSERT_TRUE(acceptEditor());
+    greet();
+    EXPECT_TRUE(client.isConnected());
+    EXPECT_TRUE(log.contains("sync editor connected at localhost:" + std::to_string(port)));
+}
