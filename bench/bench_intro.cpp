@@ -318,6 +318,7 @@ int main(int argc, char** argv) {
     TextureManager::instance().loadImages();
     for (const auto& [name, size] : targets)
         TextureManager::instance().setImage(name, createBlankImage(size.first, size.second));
+    const double picturesDecodedMs = msSince(picturesStart);
     TextureManager::instance().uploadTextures();
     glFinish();
     const double picturesMs = msSince(picturesStart);
@@ -329,8 +330,8 @@ int main(int argc, char** argv) {
                 "scene init and first frame: %.1f ms\n",
                 windowAndMusicMs, resourcesMs, firstFrameMs);
     std::printf("decoding and uploading the pictures alone, loading bar drawn as in a start-up: %8.1f ms "
-                "(%zu pictures, %zu render targets)\n",
-                picturesMs, files.size(), targets.size());
+                "(%zu pictures, %zu render targets; decoding %.1f ms, uploading %.1f ms)\n",
+                picturesMs, files.size(), targets.size(), picturesDecodedMs, picturesMs - picturesDecodedMs);
     std::printf("start-up ratio: %.2f (goal: at most 1.2)\n", startupMs / picturesMs);
     std::printf(
         "busiest moment, %d x %d frames around %d ms (up to %zu photos, %zu particles): %.2f ms per frame\n",

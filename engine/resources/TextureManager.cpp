@@ -311,7 +311,11 @@ void TextureManager::loadImages(const std::string& directory) {
                 decoded.hasTime = !error;
                 decoded.image = jpeg ? loadJPG(path) : loadPNG(path);
             }
-            if (decoded.image) setImage(name, std::move(decoded.image));
+            if (decoded.image) {
+                const Image& image = *decoded.image;
+                setImage(name, std::move(decoded.image));
+                uploadEarly(name, image);
+            }
             if (decoded.hasTime) loadedTimes_[path] = decoded.modified;
             system.advanceLoading(1);
         } else {
@@ -319,6 +323,20 @@ void TextureManager::loadImages(const std::string& directory) {
         }
         system.drawLoadingBar();
     }
+}
+
+void TextureManager::uploadEarly(const std::string& name, const Image& image) {
+    // Only before the first uploadTextures: that is the call that makes the textures.
+    if (uploaded_) return;
+    auto settings = settings_.find(name);
+    const TextureSettings chosen = settings == settings_.end() ? TextureSettings{} : settings->second;
+    const uint64_t size = static_cast<uint64_t>(image.width) * static_cast<uint64_t>(image.height) * 4u;
+    if (!chosen.upload || image.width <= 0 || image.height <= 0 || image.pixels.size() != size) return;
+    Texture& texture = textures_[name];
+    if (texture.glName != Texture::kNoName) glDeleteTextures(1, &texture.glName);
+    createTexture(image, chosen, texture);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    uploadedEarly_[name] = &image;
 }
 
 bool TextureManager::reloadImage(const std::string& fileName, const std::string& directory) {
@@ -330,6 +348,7 @@ bool TextureManager::reloadImage(const std::string& fileName, const std::string&
     const auto modified = std::filesystem::last_write_time(resolvePath(path), error);
     std::unique_ptr<Image> image = extension == "jpg" ? loadJPG(path) : loadPNG(path);
     if (!image) return false;
+    uploadedEarly_.erase(name);
     if (!error) loadedTimes_[path] = modified;
 
     auto settings = settings_.find(name);
@@ -424,6 +443,17 @@ void TextureManager::uploadTextures() {
                        ", not uploaded");
         } else if (settings->second.upload && uploadable) {
             Texture& texture = textures_[name];
+            const auto early = uploadedEarly_.find(name);
+            if (early != uploadedEarly_.end() && early->second == image.get() &&
+                texture.glName != Texture::kNoName && texture.settings == settings->second) {
+                // Made from these pixels with these settings while the pictures loaded.
+                ++count;
+                bytes += size;
+                if (!settings->second.retain) image->releasePixels();
+                system.advanceLoading(1);
+                system.drawLoadingBar();
+                continue;
+            }
             // A retained image uploaded again replaces its texture object.
             if (texture.glName != Texture::kNoName) glDeleteTextures(1, &texture.glName);
             createTexture(*image, settings->second, texture);
@@ -435,6 +465,7 @@ void TextureManager::uploadTextures() {
         system.drawLoadingBar();
     }
     glBindTexture(GL_TEXTURE_2D, 0);
+    uploadedEarly_.clear();
     uploaded_ = true;
     logMessage("uploaded " + std::to_string(count) +
                " textures, total video memory usage: " + std::to_string(bytes / 1000) + "k");
@@ -495,6 +526,7 @@ Image* TextureManager::getImage(const std::string& name) const {
 
 void TextureManager::setImage(const std::string& name, std::unique_ptr<Image> image) {
     if (!image) return;
+    uploadedEarly_.erase(name);
     images_[name] = std::move(image);
 }
 
@@ -536,6 +568,7 @@ void TextureManager::resizeRenderTarget(const std::string& name, int32_t width, 
     std::unique_ptr<Image> blank = createBlankImage(width, height);
     if (!blank) return;
     *image = std::move(*blank);
+    uploadedEarly_.erase(name);
     if (!uploaded_) return; // uploaded with the others, at the new size
     auto texture = textures_.find(name);
     bool retain = false;
@@ -583,6 +616,7 @@ void TextureManager::clear() {
     settings_.clear();
     textures_.clear();
     loadedTimes_.clear();
+    uploadedEarly_.clear();
     boundNames_.fill(kNoTexture);
     fbo_.reset();
     uploaded_ = false;

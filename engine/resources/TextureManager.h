@@ -131,6 +131,8 @@ class TextureManager {
     TextureManager();
     ~TextureManager();
     void createTexture(const Image& image, const TextureSettings& settings, Texture& texture);
+    // Makes the texture of a picture loadImages just decoded, while the next ones decode.
+    void uploadEarly(const std::string& name, const Image& image);
 
     std::map<std::string, std::unique_ptr<Image>> images_;
     std::map<std::string, TextureSettings> settings_;
@@ -139,6 +141,9 @@ class TextureManager {
     std::unique_ptr<FBOManager> fbo_;
     bool uploaded_ = false; // uploadTextures has run
     std::map<std::string, std::filesystem::file_time_type> loadedTimes_; // by path, when decoded
+    // Textures uploadEarly made, by name, from the image still registered under it:
+    // uploadTextures keeps those whose settings did not change since.
+    std::map<std::string, const Image*> uploadedEarly_;
 };
 
 } // namespace democore

@@ -158,6 +158,38 @@ TEST_F(TexturesGL, PicturesDecodedEarlyOnAWorkerAreTheSameAndLogInTheSameOrder) 
     EXPECT_EQ(loaded(), direct);
 }
 
+TEST_F(TexturesGL, PicturesUploadAsTheyLoadAndSettingsOrImagesChangedBeforeTheUploadStillHold) {
+    const std::string dir = testsupport::scratchDir("graphics_upload_early") + "/";
+    savePicture(dir + "a.png", 32, 32, IL_PNG, kRed, kRed);
+    savePicture(dir + "b.png", 32, 32, IL_PNG, kRed, kBlue);
+    savePicture(dir + "c.jpg", 4, 4, IL_JPG, kRed, kBlue);
+    textures.loadImages(dir);
+    for (const char* name : {"a.png", "b.png", "c.jpg"})
+        ASSERT_NE(textures.getTexture(name), nullptr) << name;
+    const GLuint early = textures.getTexture("a.png")->glName;
+
+    // Between loading and uploading, a scene may change a picture's settings or replace it.
+    TextureSettings nearest;
+    nearest.filter = false;
+    textures.setTextureSettings("b.png", nearest);
+    textures.setImage("c.jpg", createBlankImage(8, 8));
+    log.clear();
+    textures.uploadTextures();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"uploading textures to OpenGL",
+                                                   "uploaded 3 textures, total video memory usage: 8k"}));
+    EXPECT_EQ(textures.getTexture("a.png")->glName, early);
+    EXPECT_FALSE(textures.getImage("a.png")->hasPixels());
+    GLint value = 0;
+    glBindTexture(GL_TEXTURE_2D, textures.getTexture("b.png")->glName);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &value);
+    EXPECT_EQ(value, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_2D, textures.getTexture("c.jpg")->glName);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &value);
+    EXPECT_EQ(value, 8);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(TexturesGL, PicturesBeyondTheLargestSideAreRefusedBeforeDecoding) {
     // A file declaring a huge picture overflows the decoder's 32-bit sizes (a 4 MB PNG
     // of 33000 x 33000 crashes it), so the header alone decides.
