@@ -330,7 +330,8 @@ int main(int argc, char** argv) {
                 "scene init and first frame: %.1f ms\n",
                 windowAndMusicMs, resourcesMs, firstFrameMs);
     std::printf("decoding and uploading the pictures alone, loading bar drawn as in a start-up: %8.1f ms "
-                "(%zu pictures, %zu render targets; decoding %.1f ms, uploading %.1f ms)\n",
+                "(%zu pictures, %zu render targets; loading the pictures, each uploaded as it is taken: %.1f ms; "
+                "the rest of the upload: %.1f ms)\n",
                 picturesMs, files.size(), targets.size(), picturesDecodedMs, picturesMs - picturesDecodedMs);
     std::printf("start-up ratio: %.2f (goal: at most 1.2)\n", startupMs / picturesMs);
     std::printf(
