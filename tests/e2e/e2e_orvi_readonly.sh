@@ -15,6 +15,9 @@ start_xvfb
 new_workdir no-data
 MEDIA="$WORK/media"; MOUNT="$WORK/mnt"; TMP="$WORK/tmp"; HOMEDIR="$WORK/home"; ELSEWHERE="$WORK/elsewhere"
 mkdir -p "$MEDIA" "$MOUNT" "$TMP" "$HOMEDIR" "$ELSEWHERE"
+# A login session's runtime folder, as a desktop gives one: without it the sound server's
+# client library keeps its socket folder in TMPDIR, which is not the program's doing.
+RUNDIR="$WORK/run"; mkdir -m 700 -p "$RUNDIR"
 cp "$ORVI" "$MEDIA/orvi"
 cp -r "$ROOT/data" "$MEDIA/data"
 sed -i -E 's/^([[:space:]]*developermode[[:space:]]*=).*/\1 false/' "$MEDIA/data/script.txt"
@@ -31,7 +34,7 @@ timeout 10 xdotool mousemove 5 5 >/dev/null 2>&1
 start_readonly() {
   local ns=(unshare -m --propagation private)
   [ "$(id -u)" = 0 ] || ns=(unshare -r -m --propagation private)
-  (cd / && exec env TMPDIR="$TMP" HOME="$HOMEDIR" XDG_CACHE_HOME= XDG_CONFIG_HOME= "${ns[@]}" sh -c '
+  (cd / && exec env TMPDIR="$TMP" HOME="$HOMEDIR" XDG_CACHE_HOME= XDG_CONFIG_HOME= XDG_RUNTIME_DIR="$RUNDIR" "${ns[@]}" sh -c '
       mount --bind "$1" "$2" && mount -o remount,bind,ro "$2" && cd "$3" && exec "$4"
     ' sh "$MEDIA" "$MOUNT" "$1" "$2" >"$WORK/stdout.txt" 2>"$WORK/stderr.txt") &
   APP_PID=$!
