@@ -11,13 +11,14 @@
 #include <GL/glu.h>
 #include <IL/il.h>
 
-#include <cstring>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <thread>
-#include <fstream>
 #include <vector>
 
 namespace democore {
@@ -38,6 +39,14 @@ bool singleLevelSize(const Image& image) {
     default:
         return false;
     }
+}
+
+// A picture of zeros (a render target not drawn into yet) whose sides are powers of two
+// no larger than GLU ever keeps as they are.
+bool blankPowerOfTwo(const Image& image) {
+    const auto powerOfTwo = [](int32_t side) { return side > 0 && side <= 8192 && (side & (side - 1)) == 0; };
+    if (!powerOfTwo(image.width) || !powerOfTwo(image.height) || !image.hasPixels()) return false;
+    return std::all_of(image.pixels.begin(), image.pixels.end(), [](uint8_t byte) { return byte == 0; });
 }
 
 // Decoded formats without an alpha channel.
@@ -409,6 +418,18 @@ void TextureManager::createTexture(const Image& image, const TextureSettings& se
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glTexImage2D(GL_TEXTURE_2D, 0, 4, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      image.hasPixels() ? image.pixels.data() : nullptr);
+    } else if (blankPowerOfTwo(image)) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // The chain gluBuild2DMipmaps would make of a blank picture whose sides are powers
+        // of two: every level black and clear, each side halved down to 1. GLU filtering
+        // zeros level by level costs a tenth of a second for a 2048 render target.
+        for (int level = 0, w = image.width, h = image.height;; ++level) {
+            glTexImage2D(GL_TEXTURE_2D, level, 4, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+            if (w == 1 && h == 1) break;
+            w = std::max(1, w / 2);
+            h = std::max(1, h / 2);
+        }
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);

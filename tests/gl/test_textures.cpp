@@ -10,6 +10,7 @@
 #include "resources/TextureManager.h"
 
 #include <GL/glew.h>
+#include <GL/glu.h>
 #include <IL/il.h>
 #include <gtest/gtest.h>
 
@@ -186,6 +187,44 @@ TEST_F(TexturesGL, PicturesUploadAsTheyLoadAndSettingsOrImagesChangedBeforeTheUp
     glBindTexture(GL_TEXTURE_2D, textures.getTexture("c.jpg")->glName);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &value);
     EXPECT_EQ(value, 8);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TexturesGL, BlankMipmappedImagesGetTheLevelsGluWouldMake) {
+    // Each level's size and contents, read back from the texture bound now.
+    auto levels = [] {
+        std::vector<std::vector<unsigned char>> out;
+        for (GLint level = 0;; ++level) {
+            GLint w = 0, h = 0;
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
+            if (w == 0 || h == 0) return out;
+            std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4 + 8, 0x55);
+            glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            pixels.push_back(static_cast<unsigned char>(w));
+            pixels.push_back(static_cast<unsigned char>(h));
+            out.push_back(pixels);
+        }
+    };
+    TextureSettings mipmapped;
+    mipmapped.mipmap = true;
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{64, 32}, {16, 16}, {1, 8}, {24, 16}}) {
+        textures.clear();
+        addBlank("target", w, h, mipmapped);
+        textures.uploadTextures();
+        glBindTexture(GL_TEXTURE_2D, textures.getTexture("target")->glName);
+        const auto ours = levels();
+
+        const std::vector<unsigned char> zeros(static_cast<size_t>(w) * h * 4, 0);
+        GLuint reference = 0;
+        glGenTextures(1, &reference);
+        glBindTexture(GL_TEXTURE_2D, reference);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, 4, w, h, GL_RGBA, GL_UNSIGNED_BYTE, zeros.data());
+        EXPECT_EQ(ours, levels()) << w << " x " << h;
+        EXPECT_GT(ours.size(), 1u);
+        glDeleteTextures(1, &reference);
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
