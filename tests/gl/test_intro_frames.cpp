@@ -8,6 +8,7 @@
 // To make the references again from the current drawing (only when a change to what is
 // drawn is intended): INTRO_FRAMES_WRITE=1 ctest -R IntroFrames
 
+#include "IntroTestSupport.h"
 #include "TestSupport.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
@@ -147,12 +148,7 @@ class IntroFrames : public ::testing::Test {
     }
     void TearDown() override {
         demo.reset();
-        ShaderManager::instance().clearShaders();
-        FontManager::instance().clearFonts();
-        TextureManager::instance().clear();
-        ParamStore::instance().resetForTests();
-        SyncManager::instance().clear();
-        resetIntroStateForTests();
+        testsupport::clearIntroWorld();
         fs::current_path(home);
         DemoSystem::instance().setSettingsSource(nullptr);
         DemoSystem::instance().resetForTests();

@@ -1,6 +1,7 @@
 // Frames of the intro scene in a real GL context, with single-colour fixture pictures,
 // a plasma program that paints its "fadein" value red and a font of solid blocks.
 
+#include "IntroTestSupport.h"
 #include "TestSupport.h"
 #include "core/DemoSystem.h"
 #include "core/TickSource.h"
@@ -104,12 +105,7 @@ class OrviGL : public ::testing::Test {
         log.clear();
     }
     void TearDown() override {
-        ShaderManager::instance().clearShaders();
-        FontManager::instance().clearFonts();
-        TextureManager::instance().clear();
-        ParamStore::instance().resetForTests();
-        SyncManager::instance().clear();
-        resetIntroStateForTests();
+        testsupport::clearIntroWorld();
         fs::current_path(home);
         DemoSystem::instance().resetForTests();
         DemoSystem::instance().setTickSource(nullptr);
