@@ -192,6 +192,44 @@ TEST_F(AudioLayer, AChannelPlaysUntilItsLastBufferHasBeenHeard) {
     waitUntilStopped(channel);
 }
 
+TEST_F(AudioLayer, ASoundDecodedAheadIsTakenOnlyForTheSameBytes) {
+    audioTestHooks().deviceFails = true;
+    const std::string a = dir + "/ahead_a.wav", b = dir + "/ahead_b.wav", text = dir + "/ahead.txt";
+    auto write = [](const std::string& path, float value) {
+        return writeSound(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 1, 441, [value](long, int) { return value; });
+    };
+    ASSERT_TRUE(write(a, 0.25f));
+    ASSERT_TRUE(write(b, 0.5f));
+    testsupport::writeFile(text, "not a sound at all");
+    System s;
+    // What the early decode saw, what is then loaded (after a rewrite when given), and the
+    // first sample the loaded sound must hold.
+    struct Case {
+        std::string ahead, loaded;
+        float rewrite;
+        float first;
+    };
+    const Case cases[] = {
+        {a, a, 0.0f, 0.25f},  // the same file: the worker's samples
+        {a, a, 0.75f, 0.75f}, // rewritten after the early read: decoded again
+        {b, a, 0.0f, 0.75f},  // another file
+    };
+    for (const Case& c : cases) {
+        predecodeSoundFile(c.ahead);
+        if (c.rewrite != 0.0f) ASSERT_TRUE(write(c.loaded, c.rewrite));
+        AudioSound* sound = s.load(c.loaded);
+        ASSERT_NE(sound, nullptr) << c.ahead;
+        ASSERT_EQ(sound->frames(), 441u);
+        EXPECT_EQ(sound->samples()[0], c.first) << c.ahead;
+        EXPECT_EQ(sound->samples()[881], c.first) << c.ahead;
+    }
+    // Not a sound: refused as it would be without the early decode.
+    predecodeSoundFile(text);
+    AudioResult result = AUDIO_OK;
+    EXPECT_EQ(s.load(text, &result), nullptr);
+    EXPECT_EQ(result, AUDIO_ERR_FORMAT);
+}
+
 TEST_F(AudioLayer, FormatsDecodeFromMemory) {
     struct Case {
         const char* name;
