@@ -62,11 +62,13 @@ Demo::Demo(int32_t type, const std::string& scriptPath) : DemoContext(type), scr
         source->runDialog(settings_, system.isDeveloperMode());
     }
     if (!source || !settings_.confirmed) {
+        cancelImagePrefetch();
         initialized_ = false;
         return;
     }
     if (!system.startup(settings_)) {
         // No window, no GL: nothing can be shown, so the program ends as if cancelled.
+        cancelImagePrefetch();
         startupFailed_ = true;
         initialized_ = false;
         return;

@@ -13,5 +13,10 @@ namespace democore {
 
 // Starts the worker (replacing one not yet taken). Touches no GL and logs nothing.
 void prefetchImages(const std::string& directory = kGraphicsDirectory);
+// Stops the worker and waits for it (at most one picture's decode): a program that ends
+// without loading its pictures must not leave it decoding while the process exits.
+void cancelImagePrefetch();
+// Waits until the worker has decoded every picture of its folder (tests).
+void finishImagePrefetchForTests();
 
 } // namespace democore

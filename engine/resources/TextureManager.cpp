@@ -49,6 +49,13 @@ bool blankPowerOfTwo(const Image& image) {
     return std::all_of(image.pixels.begin(), image.pixels.end(), [](uint8_t byte) { return byte == 0; });
 }
 
+// Whether the driver takes the image at its full size (GLU shrinks a larger one).
+bool fitsTextureSize(const Image& image) {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    return image.width <= largest && image.height <= largest;
+}
+
 // Decoded formats without an alpha channel.
 bool opaqueFormat(ILint format) {
     return format == IL_RGB || format == IL_BGR || format == IL_LUMINANCE;
@@ -253,6 +260,17 @@ std::unique_ptr<Prefetch>& pendingPrefetch = *new std::unique_ptr<Prefetch>();
 
 } // namespace
 
+void cancelImagePrefetch() {
+    pendingPrefetch.reset();
+}
+
+void finishImagePrefetchForTests() {
+    Prefetch* p = pendingPrefetch.get();
+    if (p == nullptr) return;
+    std::unique_lock<std::mutex> guard(p->lock);
+    p->changed.wait(guard, [p] { return p->finished; });
+}
+
 void prefetchImages(const std::string& directory) {
     pendingPrefetch.reset();
     pendingPrefetch = std::make_unique<Prefetch>();
@@ -311,7 +329,15 @@ void TextureManager::loadImages(const std::string& directory) {
         bool jpeg = false;
         if (isPictureName(name, jpeg)) {
             Prefetch::Decoded decoded;
-            if (early && early->take(path, decoded)) {
+            bool taken = early && early->take(path, decoded);
+            if (taken) {
+                // A file saved since the worker looked at it (while the dialog was open) is
+                // decoded again here.
+                std::error_code error;
+                const auto now = std::filesystem::last_write_time(resolvePath(path), error);
+                taken = decoded.hasTime && !error && now == decoded.modified;
+            }
+            if (taken) {
                 for (const std::string& line : decoded.messages)
                     logMessage(line);
             } else {
@@ -332,6 +358,11 @@ void TextureManager::loadImages(const std::string& directory) {
         }
         system.drawLoadingBar();
     }
+}
+
+void TextureManager::markReplaced(const std::string& name) {
+    auto early = uploadedEarly_.find(name);
+    if (early != uploadedEarly_.end()) early->second = nullptr;
 }
 
 void TextureManager::uploadEarly(const std::string& name, const Image& image) {
@@ -357,7 +388,7 @@ bool TextureManager::reloadImage(const std::string& fileName, const std::string&
     const auto modified = std::filesystem::last_write_time(resolvePath(path), error);
     std::unique_ptr<Image> image = extension == "jpg" ? loadJPG(path) : loadPNG(path);
     if (!image) return false;
-    uploadedEarly_.erase(name);
+    markReplaced(name);
     if (!error) loadedTimes_[path] = modified;
 
     auto settings = settings_.find(name);
@@ -418,7 +449,7 @@ void TextureManager::createTexture(const Image& image, const TextureSettings& se
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
         glTexImage2D(GL_TEXTURE_2D, 0, 4, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      image.hasPixels() ? image.pixels.data() : nullptr);
-    } else if (blankPowerOfTwo(image)) {
+    } else if (blankPowerOfTwo(image) && fitsTextureSize(image)) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         // The chain gluBuild2DMipmaps would make of a blank picture whose sides are powers
@@ -478,8 +509,18 @@ void TextureManager::uploadTextures() {
             // A retained image uploaded again replaces its texture object.
             if (texture.glName != Texture::kNoName) glDeleteTextures(1, &texture.glName);
             createTexture(*image, settings->second, texture);
+            uploadedEarly_.erase(name);
             ++count;
             bytes += size;
+        }
+        if (uploadedEarly_.count(name) != 0) {
+            // Made while the pictures loaded, and not to be a texture now (the setting
+            // says not to upload, or the image that replaced the picture cannot be one).
+            auto texture = textures_.find(name);
+            if (texture != textures_.end()) {
+                if (texture->second.glName != Texture::kNoName) glDeleteTextures(1, &texture->second.glName);
+                textures_.erase(texture);
+            }
         }
         if (!settings->second.retain) image->releasePixels();
         system.advanceLoading(1);
@@ -547,7 +588,7 @@ Image* TextureManager::getImage(const std::string& name) const {
 
 void TextureManager::setImage(const std::string& name, std::unique_ptr<Image> image) {
     if (!image) return;
-    uploadedEarly_.erase(name);
+    markReplaced(name);
     images_[name] = std::move(image);
 }
 
@@ -589,7 +630,7 @@ void TextureManager::resizeRenderTarget(const std::string& name, int32_t width, 
     std::unique_ptr<Image> blank = createBlankImage(width, height);
     if (!blank) return;
     *image = std::move(*blank);
-    uploadedEarly_.erase(name);
+    markReplaced(name);
     if (!uploaded_) return; // uploaded with the others, at the new size
     auto texture = textures_.find(name);
     bool retain = false;

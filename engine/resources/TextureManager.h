@@ -133,6 +133,9 @@ class TextureManager {
     void createTexture(const Image& image, const TextureSettings& settings, Texture& texture);
     // Makes the texture of a picture loadImages just decoded, while the next ones decode.
     void uploadEarly(const std::string& name, const Image& image);
+    // The image under `name` was replaced or changed in place: a texture uploadEarly made
+    // of it is not kept by uploadTextures.
+    void markReplaced(const std::string& name);
 
     std::map<std::string, std::unique_ptr<Image>> images_;
     std::map<std::string, TextureSettings> settings_;
@@ -141,8 +144,9 @@ class TextureManager {
     std::unique_ptr<FBOManager> fbo_;
     bool uploaded_ = false; // uploadTextures has run
     std::map<std::string, std::filesystem::file_time_type> loadedTimes_; // by path, when decoded
-    // Textures uploadEarly made, by name, from the image still registered under it:
-    // uploadTextures keeps those whose settings did not change since.
+    // Textures uploadEarly made, by name, with the image they were made from (null once
+    // it was replaced or changed): uploadTextures keeps those whose image and settings did
+    // not change since, and deletes those that are not to be textures any more.
     std::map<std::string, const Image*> uploadedEarly_;
 };
 

@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <csignal>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <map>
 
@@ -157,6 +157,19 @@ TEST_F(TexturesGL, PicturesDecodedEarlyOnAWorkerAreTheSameAndLogInTheSameOrder) 
     textures.loadImages(dir);
     EXPECT_EQ(log.lines, directLog);
     EXPECT_EQ(loaded(), direct);
+
+    // A picture saved after the worker decoded it (the dialog still open) loads as saved.
+    textures.clear();
+    prefetchImages(dir);
+    finishImagePrefetchForTests();
+    savePicture(dir + "top.png", 4, 2, IL_PNG, kBlue, kBlue);
+    const auto later = std::filesystem::last_write_time(dir + "top.png") + std::chrono::seconds(2);
+    std::filesystem::last_write_time(dir + "top.png", later);
+    textures.loadImages(dir);
+    const Image* top = textures.getImage("top.png");
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->pixels[2], kBlue[2]);
+    EXPECT_EQ(top->pixels[3], kBlue[3]);
 }
 
 TEST_F(TexturesGL, PicturesUploadAsTheyLoadAndSettingsOrImagesChangedBeforeTheUploadStillHold) {
@@ -164,8 +177,10 @@ TEST_F(TexturesGL, PicturesUploadAsTheyLoadAndSettingsOrImagesChangedBeforeTheUp
     savePicture(dir + "a.png", 32, 32, IL_PNG, kRed, kRed);
     savePicture(dir + "b.png", 32, 32, IL_PNG, kRed, kBlue);
     savePicture(dir + "c.jpg", 4, 4, IL_JPG, kRed, kBlue);
+    savePicture(dir + "d.png", 4, 4, IL_PNG, kRed, kBlue);
+    savePicture(dir + "e.png", 4, 4, IL_PNG, kRed, kBlue);
     textures.loadImages(dir);
-    for (const char* name : {"a.png", "b.png", "c.jpg"})
+    for (const char* name : {"a.png", "b.png", "c.jpg", "d.png", "e.png"})
         ASSERT_NE(textures.getTexture(name), nullptr) << name;
     const GLuint early = textures.getTexture("a.png")->glName;
 
@@ -174,12 +189,18 @@ TEST_F(TexturesGL, PicturesUploadAsTheyLoadAndSettingsOrImagesChangedBeforeTheUp
     nearest.filter = false;
     textures.setTextureSettings("b.png", nearest);
     textures.setImage("c.jpg", createBlankImage(8, 8));
+    TextureSettings cpuOnly;
+    cpuOnly.upload = false;
+    textures.setTextureSettings("d.png", cpuOnly);
+    textures.setImage("e.png", std::make_unique<Image>()); // nothing a texture can be made of
     log.clear();
     textures.uploadTextures();
     EXPECT_EQ(log.lines, (std::vector<std::string>{"uploading textures to OpenGL",
                                                    "uploaded 3 textures, total video memory usage: 8k"}));
     EXPECT_EQ(textures.getTexture("a.png")->glName, early);
     EXPECT_FALSE(textures.getImage("a.png")->hasPixels());
+    EXPECT_EQ(textures.getTexture("d.png"), nullptr);
+    EXPECT_EQ(textures.getTexture("e.png"), nullptr);
     GLint value = 0;
     glBindTexture(GL_TEXTURE_2D, textures.getTexture("b.png")->glName);
     glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &value);
