@@ -1,5 +1,6 @@
 // Nanoseconds per ParamStore read, the way scenes read their values every frame.
 
+#include "AllocationCounter.h"
 #include "script/ParamStore.h"
 
 #include <chrono>
@@ -7,20 +8,6 @@
 #include <cstdlib>
 #include <new>
 #include <string>
-
-// Counts heap allocations, to show that the per-frame reads make none.
-static long g_allocations = 0;
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace democore;
 

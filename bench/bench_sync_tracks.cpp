@@ -6,6 +6,7 @@
 //   PLASMA_MS: the plasma frame's time in ms, as bench_intro prints it ("plasma alone");
 //   with it the extra cost is also given as a share of that frame (goal: under 2 %).
 
+#include "AllocationCounter.h"
 #include "core/DemoSystem.h"
 #include "core/Log.h"
 #include "script/ParamStore.h"
@@ -18,19 +19,6 @@
 #include <string>
 #include <vector>
 
-// Counts heap allocations, to show that reads through tracks make none.
-static long g_allocations = 0;
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 using namespace democore;
 
