@@ -2,7 +2,7 @@
 // pieces of varying size (the first byte picks them), applies every key command to a few
 // tracks and evaluates those at their keys and between.
 
-#include "core/Log.h"
+#include "FuzzSupport.h"
 #include "sync/SyncProtocol.h"
 #include "sync/SyncTrack.h"
 
@@ -13,8 +13,7 @@
 using namespace democore;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Log::instance().open("/dev/null");
-    return 0;
+    return fuzzing::quietLog();
 }
 
 namespace {

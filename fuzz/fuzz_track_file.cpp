@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the track file reader; what it accepts must write back to the
 // very same bytes and evaluate anywhere. The bytes are also read as an encoded file name.
 
-#include "core/Log.h"
+#include "FuzzSupport.h"
 #include "sync/SyncTrack.h"
 #include "sync/TrackFile.h"
 
@@ -15,8 +15,7 @@
 using namespace democore;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Log::instance().open("/dev/null");
-    return 0;
+    return fuzzing::quietLog();
 }
 
 namespace {
