@@ -47,7 +47,12 @@ if [ $# -lt 4 ]; then
     echo
   done
   echo "cases tried: $tried, survived: $survived"
-  for c in $failed; do echo "--- $c"; tail -n 30 "$results/$c.out"; done
+  # Why each case failed first (the FAIL line comes before its log), then the log's end.
+  for c in $failed; do
+    echo "--- $c"
+    grep -a '^FAIL' "$results/$c.out"
+    tail -n 30 "$results/$c.out"
+  done
   [ -z "$failed" ]
   exit
 fi
