@@ -16,7 +16,7 @@ start_app
 press '^Orvi Velunor$' Return
 wait_started
 
-win="$(timeout 30 xdotool search --sync --onlyvisible --name '^time = ' 2>/dev/null | head -n 1)"
+win="$(find_window 30 --name '^time = ')"
 [ -n "$win" ] || fail "no demo window"
 timeout 10 xdotool windowfocus --sync "$win" >/dev/null 2>&1 || echo "note: focus not confirmed" >&2
 eval "$(timeout 10 xdotool getwindowgeometry --shell "$win" 2>/dev/null | head -n 5)"

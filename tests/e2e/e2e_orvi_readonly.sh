@@ -55,7 +55,7 @@ wait_log() {
 # dialog before it, which is gone once the demo has started.
 party_window() {
   local id
-  id="$(timeout 30 xdotool search --sync --onlyvisible --name '^Orvi Velunor$' 2>/dev/null | head -n 1)"
+  id="$(find_window 30 --name '^Orvi Velunor$')"
   [ -n "$id" ] || fail "no demo window"
   echo "$id"
 }

@@ -95,7 +95,7 @@ size=$(( $(field "$fixed" size) * $(printf '%s\n' "$fixed" | awk '{print $3}') )
 # lost, so it is pressed again until the log shows the reload (a second press finds
 # nothing changed).
 touch -c -d '+1 hour' "$WORK/data/graphics/hearts1.png"
-id="$(timeout 30 xdotool search --sync --onlyvisible --name '^time = ' 2>/dev/null | head -n 1)"
+id="$(find_window 30 --name '^time = ')"
 [ -n "$id" ] || fail "no window for F3"
 for attempt in 1 2 3 4 5; do
   # As a person presses it; straight to the window where its focus cannot be set.

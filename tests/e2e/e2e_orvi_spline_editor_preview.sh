@@ -10,7 +10,7 @@ source "$(dirname "$0")/spline_editor_lib.sh"
 # dialog_key KEYS: focus the start-up dialog and hold the keys for a moment.
 dialog_key() {
   local id
-  id="$(timeout 30 xdotool search --sync --onlyvisible --name '^Orvi Velunor$' 2>/dev/null | head -n 1)"
+  id="$(find_window 30 --name '^Orvi Velunor$')"
   [ -n "$id" ] || fail "no dialog for $1"
   timeout 10 xdotool windowfocus --sync "$id" >/dev/null 2>&1
   timeout 10 xdotool keydown "$1" >/dev/null 2>&1
@@ -29,7 +29,7 @@ new_workdir with-data
 sed -i 's/^\(\s*jumptime\s*=\s*\).*/\14500/' "$WORK/data/script.txt"
 sed -i '/^event backgroundfadeinstart/,/}/s/^\(\s*time\s*=\s*\).*/\1200000/' "$WORK/data/script.txt"
 start_app
-timeout 30 xdotool search --sync --onlyvisible --name '^Orvi Velunor$' >/dev/null 2>&1 || fail "no dialog"
+find_window 30 --name '^Orvi Velunor$' >/dev/null || fail "no dialog"
 # Alt+P ticks "Spline preview" (the box at 19, 281 shows its blue tick); sent again while
 # the dialog is still settling.
 dialog="$(timeout 10 xdotool search --onlyvisible --name '^Orvi Velunor$' 2>/dev/null | head -n 1)"

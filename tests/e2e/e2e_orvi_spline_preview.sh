@@ -12,7 +12,7 @@ GRAB="$(dirname "$ORVI")/grab_screen"
 # person presses them.
 key_hold() {
   local id
-  id="$(timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1)"
+  id="$(find_window 30 --name "$1")"
   [ -n "$id" ] || fail "no window '$1' for $2"
   if timeout 10 xdotool windowfocus --sync "$id" >/dev/null 2>&1; then
     timeout 10 xdotool keydown "$2" >/dev/null 2>&1
@@ -47,7 +47,7 @@ run_at_title() {
   sed -i 's/^\(\s*jumptime\s*=\s*\).*/\14500/' "$WORK/data/script.txt"
   sed -i '/^event backgroundfadeinstart/,/}/s/^\(\s*time\s*=\s*\).*/\1200000/' "$WORK/data/script.txt"
   start_app
-  timeout 30 xdotool search --sync --onlyvisible --name '^Orvi Velunor$' >/dev/null 2>&1 || fail "no dialog"
+  find_window 30 --name '^Orvi Velunor$' >/dev/null || fail "no dialog"
   if [ "$1" = with ]; then tick_spline_preview "$GRAB"; fi
   press '^Orvi Velunor$' Return
   wait_started

@@ -94,10 +94,26 @@ tap() {
   return 1
 }
 
+# find_window SECONDS SEARCH_ARGS...: the id of the first visible window xdotool's search
+# finds with SEARCH_ARGS (e.g. --name '^time = '), waited for up to SECONDS; empty when none
+# came. A search dies of an X error when a window it walks goes away meanwhile (the dialog
+# closing as the demo's window opens), so each search is short and tried again, never
+# one long --sync search.
+find_window() {
+  local deadline=$(( SECONDS + $1 )) id
+  shift
+  while :; do
+    id="$(timeout 5 xdotool search --onlyvisible "$@" 2>/dev/null | head -n 1)"
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    sleep 0.2
+  done
+}
+
 # press WINDOW_NAME_REGEX KEY: finds the window and presses a key in it.
 press() {
   local id
-  id="$(timeout 30 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -n 1)"
+  id="$(find_window 30 --name "$1")"
   if [ -z "$id" ]; then
     echo "note: no window '$1' for key $2" >&2
     return 0
@@ -152,7 +168,7 @@ expect_not_in_log() {
 # demo_window: the id of the running demo's window (its caption shows the clock).
 demo_window() {
   local id
-  id="$(timeout 30 xdotool search --sync --onlyvisible --name '^time = ' 2>/dev/null | head -n 1)"
+  id="$(find_window 30 --name '^time = ')"
   [ -n "$id" ] || fail "no demo window"
   echo "$id"
 }
@@ -205,7 +221,7 @@ hold_key() {
 # 19, 281 in the dialog) shows its blue tick, read back with the grab_screen tool GRAB.
 tick_spline_preview() {
   local dialog ticked="" attempt X Y
-  dialog="$(timeout 30 xdotool search --sync --onlyvisible --name '^Orvi Velunor$' 2>/dev/null | head -n 1)"
+  dialog="$(find_window 30 --name '^Orvi Velunor$')"
   [ -n "$dialog" ] || fail "no dialog"
   for attempt in 1 2 3 4 5; do
     hold_key "$dialog" alt+p

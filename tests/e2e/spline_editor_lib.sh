@@ -9,7 +9,7 @@ WIN=""
 # find_demo_window: WIN and the window's X, Y, WIDTH, HEIGHT; the dialog's top-left corner
 # (200 × 100, centred) and the editor's button column.
 find_demo_window() {
-  WIN="$(timeout 30 xdotool search --sync --onlyvisible --name '^time = ' 2>/dev/null | head -n 1)"
+  WIN="$(find_window 30 --name '^time = ')"
   [ -n "$WIN" ] || fail "no demo window"
   timeout 10 xdotool windowfocus --sync "$WIN" >/dev/null 2>&1 || echo "note: focus not confirmed" >&2
   eval "$(timeout 10 xdotool getwindowgeometry --shell "$WIN" 2>/dev/null | head -n 5)"

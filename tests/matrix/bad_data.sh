@@ -110,12 +110,12 @@ before="$(find data -printf '%p %s\n' | sort)"
 
 start_app
 if [ -n "${program[$KIND]:-}" ]; then
-  dialog="$(timeout 60 xdotool search --sync --onlyvisible --name '^Sollemar$' 2>/dev/null | head -n 1)"
+  dialog="$(find_window 60 --name '^Sollemar$')"
   [ -n "$dialog" ] || fail "no dialog"
   timeout 10 xdotool windowfocus --sync "$dialog" key Return >/dev/null 2>&1 ||
     timeout 10 xdotool key --window "$dialog" Return >/dev/null 2>&1
   # A loaded machine may take minutes to load; the caption appears once the frames run.
-  window="$(timeout 240 xdotool search --sync --onlyvisible --name '^time = ' 2>/dev/null | head -n 1)"
+  window="$(find_window 240 --name '^time = ')"
   # Open the first poem, then Escape back out to the end.
   for k in 1 Escape Escape Escape; do
     [ -n "$window" ] && kill -0 "$APP_PID" 2>/dev/null && tap "$window" "$k"

@@ -66,8 +66,18 @@ cd "$PKG"
 app=$!
 ended() { ! kill -0 "$app" 2>/dev/null; }
 tap() { timeout 10 xdotool windowfocus --sync "$1" keydown "$2" && sleep 0.5 && timeout 10 xdotool keyup "$2"; }
+# A search dies of an X error when a window it walks goes away meanwhile: short ones, repeated.
+find_window() {
+  local deadline=$(( SECONDS + $1 )) id
+  while :; do
+    id="$(timeout 5 xdotool search --onlyvisible --name "$2" 2>/dev/null | head -n 1)"
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    [ "$SECONDS" -ge "$deadline" ] && return 1
+    sleep 0.2
+  done
+}
 
-dialog="$(timeout 60 xdotool search --sync --onlyvisible --name '^Orvi Velunor$' | head -n 1)"
+dialog="$(find_window 60 '^Orvi Velunor$')"
 [ -n "$dialog" ] || fail "no start-up dialog"
 tap "$dialog" Return || fail "could not press Return in the dialog"
 for i in $(seq 1200); do
@@ -76,7 +86,7 @@ for i in $(seq 1200); do
   sleep 0.1
 done
 grep -q "starting demo now!" /tmp/run/orvi-log.txt || fail "the demo did not start within 120 s"
-win="$(timeout 30 xdotool search --sync --onlyvisible --name '^Orvi Velunor$' | head -n 1)"
+win="$(find_window 30 '^Orvi Velunor$')"
 [ -n "$win" ] || fail "no demo window"
 # It plays: the window's picture gets lit pixels (the plasma fades in from black).
 lit=0

@@ -51,7 +51,7 @@ count_log() { log_messages | grep -cxF -- "$1"; }
 # then finds the program's window and gives it the focus.
 answer_dialog() {
   local dialog
-  dialog="$(timeout 60 xdotool search --sync --onlyvisible --name '^Sollemar$' 2>/dev/null | head -n 1)"
+  dialog="$(find_window 60 --name '^Sollemar$')"
   [ -n "$dialog" ] || fail "no dialog captioned Sollemar"
   if [ "${1:-}" = silent ]; then
     click_in "$dialog" 31 256   # the Sound box
@@ -61,8 +61,8 @@ answer_dialog() {
       || timeout 10 xdotool key --window "$dialog" Return >/dev/null 2>&1
   fi
   wait_log "FMOD init successful"
-  WINDOW="$(timeout 60 xdotool search --sync --onlyvisible --classname 'DemoGL|poemdisk' 2>/dev/null | head -n 1)"
-  [ -n "$WINDOW" ] || WINDOW="$(timeout 60 xdotool search --sync --onlyvisible --name '^time = ' 2>/dev/null | head -n 1)"
+  WINDOW="$(find_window 60 --classname 'DemoGL|poemdisk')"
+  [ -n "$WINDOW" ] || WINDOW="$(find_window 60 --name '^time = ')"
   [ -n "$WINDOW" ] || fail "no poetry disk window"
   FOCUSED=""
   timeout 10 xdotool windowfocus --sync "$WINDOW" >/dev/null 2>&1 && FOCUSED=1
