@@ -7,10 +7,11 @@ usage() {
   cat <<'HELP'
 Usage: scripts/package.sh [--help] [--version VERSION] [PRODUCTION]
 
-Builds PRODUCTION (orvi, the default, or poemdisk) in Release in build-release/ and
+Builds PRODUCTION (orvi, the default, or poemdisk) in Release in build-release/ as a
+party build (ENGINE_PARTY_RELEASE: the program starts with developer mode off) and
 writes dist/NAME-VERSION-linux-x86_64.tar.gz: one folder NAME-VERSION/ holding
   NAME          the program (RUNPATH $ORIGIN/lib)
-  data/         its data tree, with developer mode switched off in data/script.txt
+  data/         its data tree, with developer mode switched off in data/script.txt too
   lib/          every shared library the program needs that a stock desktop lacks
                 (each with RUNPATH $ORIGIN), found from the program's own dependencies
   README.txt    how to start it
@@ -104,7 +105,7 @@ fi
 echo "package.sh: building $name (Release) in $build"
 # The compiler's output is kept for a failed build only.
 build_log="$(mktemp)"
-if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DENGINE_BUILD_TESTS=OFF "${launcher[@]}" &&
+if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DENGINE_BUILD_TESTS=OFF -DENGINE_PARTY_RELEASE=ON "${launcher[@]}" &&
        cmake --build "$build" --target "$name" -j"$(nproc)"; } >"$build_log" 2>&1; then
   tail -n 60 "$build_log" >&2
   rm -f "$build_log"

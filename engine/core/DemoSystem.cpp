@@ -24,7 +24,17 @@ DemoSystem& DemoSystem::instance() {
     return system;
 }
 
-DemoSystem::DemoSystem() : ticks_(&systemTicks()) {
+namespace {
+// A party build starts with developer mode off: a script that cannot say so (the poetry
+// disk's) still runs as a viewer sees it. A script's democonfig decides after this.
+#ifdef ENGINE_PARTY_RELEASE
+constexpr bool kDeveloperModeAtStart = false;
+#else
+constexpr bool kDeveloperModeAtStart = true;
+#endif
+} // namespace
+
+DemoSystem::DemoSystem() : ticks_(&systemTicks()), developerMode_(kDeveloperModeAtStart) {
     init();
 }
 

@@ -8,7 +8,10 @@
 # - the program starts from a read-only folder, the dialog is answered with Enter, the demo
 #   draws (pixels read back from its window), the log goes to $TMPDIR/orvi-log.txt and
 #   nothing else is written ($TMPDIR and $HOME stay otherwise empty);
-# - Escape ends it with exit code 0.
+# - Escape ends it with exit code 0;
+# - the poetry disk's package, whose script cannot switch developer mode off, runs as a
+#   viewer sees it all the same: its caption is its title, never the clock, and Escape
+#   ends it with exit code 0, its log in $TMPDIR too.
 # Needs root (chroot, mounts); exits 77 (skipped) without it.
 set -euo pipefail
 ROOT="$(realpath -- "$1")"; WORKDIR="$(realpath -m -- "$2")"
@@ -25,13 +28,14 @@ echo "party root: $party"
 
 T="$(mktemp -d)"
 trap 'rm -rf --one-file-system "$T"' EXIT
-mkdir -p "$WORKDIR"
-ORVI_RELEASE_BUILD="$WORKDIR/release-build" ORVI_DIST="$T/dist" "$ROOT/scripts/package.sh" --version party orvi ||
-  fail "package.sh failed"
-archive="$T/dist/orvi-party-linux-x86_64.tar.gz"
-[ -f "$archive" ] || fail "no $archive"
-mkdir -p "$T/media" "$T/tmp/run" "$T/tmp/home"
-tar -C "$T/media" -xzf "$archive"
+mkdir -p "$WORKDIR" "$T/media"
+for production in orvi poemdisk; do
+  ORVI_RELEASE_BUILD="$WORKDIR/release-build" ORVI_DIST="$T/dist" "$ROOT/scripts/package.sh" --version party "$production" ||
+    fail "package.sh $production failed"
+  tar -C "$T/media" -xzf "$T/dist/$production-party-linux-x86_64.tar.gz" 2>/dev/null ||
+    fail "no archive $production-party-linux-x86_64.tar.gz"
+done
+mkdir -p "$T/tmp/run" "$T/tmp/home"
 [ -x "$T/media/orvi-party/orvi" ] || fail "the archive has no orvi-party/orvi"
 grep -qE '^[[:space:]]*developermode[[:space:]]*=[[:space:]]*false' "$T/media/orvi-party/data/script.txt" ||
   fail "the packaged script does not switch developer mode off"
@@ -43,7 +47,7 @@ set -uo pipefail
 PKG=/media/party/orvi-party
 fail() { echo "FAIL (inside): $*" >&2; [ -f /tmp/run/orvi-log.txt ] && cat /tmp/run/orvi-log.txt >&2; exit 1; }
 
-for f in "$PKG/orvi" "$PKG"/lib/*; do
+for f in "$PKG/orvi" "$PKG"/lib/* /media/party/poemdisk-party/poemdisk; do
   out="$(ldd "$f" 2>&1)" || fail "ldd $f: $out"
   grep -q "not found" <<<"$out" && fail "ldd $f: $(grep 'not found' <<<"$out")"
 done
@@ -105,11 +109,50 @@ tap "$win" Escape || fail "could not press Escape"
 for i in $(seq 300); do ended && break; sleep 0.1; done
 ended || fail "the program did not end within 30 s of Escape"
 wait "$app"; rc=$?
-kill "$xvfb" 2>/dev/null
 [ "$rc" = 0 ] || fail "exit code $rc"
 grep -qxF "cannot write log.txt (Read-only file system); the log goes to /tmp/run/orvi-log.txt" /tmp/stderr.txt ||
   fail "stderr does not say where the log went: $(cat /tmp/stderr.txt)"
 echo "inside: ok ($lit of ${w}x${h} pixels lit)"
+
+# The poetry disk: once the title has given way to the list (3 s), 1 opens the first
+# poem and the log says so; frames have then run, each setting the caption, which must
+# be the title, never the clock.
+cd /media/party/poemdisk-party
+./poemdisk >/tmp/pd-stdout.txt 2>/tmp/pd-stderr.txt &
+app=$!
+dialog="$(find_window 60 '^Sollemar$')"
+[ -n "$dialog" ] || fail "no poetry disk dialog"
+tap "$dialog" Return || fail "could not press Return in the poetry disk's dialog"
+for i in $(seq 1200); do
+  grep -q "uploaded [0-9]* textures" /tmp/run/poemdisk-log.txt 2>/dev/null && break
+  ended && fail "the poetry disk ended before it played: $(cat /tmp/pd-stderr.txt)"
+  sleep 0.1
+done
+# Found by either caption, so that a clock in it is reported as such below.
+win="$(find_window 30 '^(Sollemar$|time = )')"
+[ -n "$win" ] || fail "no poetry disk window"
+for i in $(seq 120); do
+  grep -q "switching to poem " /tmp/run/poemdisk-log.txt && break
+  ended && fail "the poetry disk ended before a poem opened"
+  tap "$win" 1
+  sleep 0.5
+done
+grep -q "switching to poem " /tmp/run/poemdisk-log.txt || fail "1 opened no poem"
+caption="$(timeout 5 xdotool getwindowname "$win" 2>/dev/null)"
+[ "$caption" = Sollemar ] || fail "the poetry disk's caption is '$caption', not its title: developer mode is on"
+# Escape leaves the poem for the list, and the list for the end.
+for i in $(seq 60); do
+  ended && break
+  tap "$win" Escape
+  sleep 0.5
+done
+ended || fail "the poetry disk did not end on Escape"
+wait "$app"; rc=$?
+kill "$xvfb" 2>/dev/null
+[ "$rc" = 0 ] || fail "the poetry disk's exit code $rc"
+grep -qxF "cannot write log.txt (Read-only file system); the log goes to /tmp/run/poemdisk-log.txt" /tmp/pd-stderr.txt ||
+  fail "the poetry disk's stderr does not say where the log went: $(cat /tmp/pd-stderr.txt)"
+echo "inside: poetry disk ok"
 INSIDE
 
 # One mount namespace (the mounts vanish with it) and one network namespace (no network,
@@ -130,7 +173,9 @@ log="$(sed -E 's/^[0-9-]{10} [0-9:]{8}     //' "$T/tmp/run/orvi-log.txt")"
 [ "$(head -n 1 <<<"$log")" = "initializing demo" ] || fail "the log does not start with the demo"
 [ "$(tail -n 1 <<<"$log")" = "demo quitting.." ] || fail "the log does not end with the teardown line"
 grep -qxF "starting demo now!" <<<"$log" || fail "the log lacks 'starting demo now!'"
-left="$(cd "$T/tmp/run" && find . -mindepth 1 ! -name orvi-log.txt | sort)"
+log="$(sed -E 's/^[0-9-]{10} [0-9:]{8}     //' "$T/tmp/run/poemdisk-log.txt")"
+[ "$(head -n 1 <<<"$log")" = "initializing poem disk" ] || fail "the poetry disk's log does not start with the disk"
+left="$(cd "$T/tmp/run" && find . -mindepth 1 ! -name orvi-log.txt ! -name poemdisk-log.txt | sort)"
 [ -z "$left" ] || fail "more than the log was written to TMPDIR: $left"
 left="$(cd "$T/tmp/home" && find . -mindepth 1 | sort)"
 [ -z "$left" ] || fail "files were written under HOME: $left"
