@@ -31,6 +31,7 @@
 #include "gui/GUIWidgets.h"
 #include "gui/SplineEditorWindow.h"
 #include "gui/TimeAxisLayers.h"
+#include "platform/GLDriverPreload.h"
 #include "platform/StartupSettings.h"
 #include "Flow.h"
 #include "IntroStartup.h"
@@ -53,6 +54,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace democore;
@@ -60,11 +62,14 @@ using namespace bench;
 
 namespace {
 
-// Answers the dialog at once and remembers when it did: the start of the measured start-up.
+// Answers the dialog, at once or after BENCH_DIALOG_MS milliseconds as a person reading
+// it would, and remembers when it did: the start of the measured start-up.
 class TimedPreset : public PresetSettingsSource {
   public:
     using PresetSettingsSource::PresetSettingsSource;
     bool runDialog(StartupSettings& settings, bool developerMode) override {
+        if (const char* wait = std::getenv("BENCH_DIALOG_MS"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(wait)));
         const bool confirmed = PresetSettingsSource::runDialog(settings, developerMode);
         confirmedAt = Clock::now();
         return confirmed;
@@ -156,6 +161,9 @@ int main(int argc, char** argv) {
     DemoSystem& system = startSystem(ticks, dialog);
 
     // 1. Start-up as the program does it, to the first frame on screen.
+    // BENCH_GL_PRELOAD=0 leaves the GL library and driver to the window, for a comparison.
+    const char* preload = std::getenv("BENCH_GL_PRELOAD");
+    if (preload == nullptr || std::string(preload) != "0") startGLDriverPreload();
     auto demo = std::make_unique<Demo>(ProdTimelineDemo, "data/script.txt");
     if (!demo->isInitialized()) {
         std::fprintf(stderr, "bench_intro: the demo did not start (see log.txt)\n");

@@ -8,6 +8,7 @@
 #include "gui/GUIManager.h"
 #include "math/Random.h"
 #include "platform/DataFolder.h"
+#include "platform/GLDriverPreload.h"
 #include "platform/GtkSettingsDialog.h"
 #include "platform/VideoCheck.h"
 #include "render/SplinePreview.h"
@@ -60,6 +61,9 @@ int runProduction(const Production& production) {
         return 1;
     }
 
+    // The GL library and driver load on a worker while the script is read and the dialog
+    // waits for the user.
+    startGLDriverPreload();
     setProductionTitle(production.title);
     DemoSystem& system = DemoSystem::instance();
     system.init();
@@ -97,6 +101,7 @@ int runProduction(const Production& production) {
     }
     // The context's teardown stops and releases the music and closes the window.
     context.reset();
+    finishGLDriverPreload();
     return exitCode;
 }
 

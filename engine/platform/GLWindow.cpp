@@ -3,6 +3,7 @@
 #include "core/DemoSystem.h"
 #include "core/Log.h"
 #include "platform/ErrorBox.h"
+#include "platform/GLDriverPreload.h"
 #include "platform/KeyCodes.h"
 #include "platform/KeyMap.h"
 
@@ -128,6 +129,7 @@ bool GLWindow::createWindow(int width, int height, int colourBits, bool fullscre
         reportFailure(formatText("GLWindow::createWindow(): %s luokan rekisteröinti epäonnistui!\n"));
         return false;
     }
+    finishGLDriverPreload();
     if (SDL_GL_LoadLibrary(nullptr) != 0) {
         reportFailure("GLWindow::createWindow(): ei voinut luoda device contexia!\n");
         return false;

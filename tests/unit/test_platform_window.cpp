@@ -1,9 +1,15 @@
 #include "core/DemoSystem.h"
+#include "platform/GLDriverPreload.h"
 #include "platform/GLWindow.h"
 #include "platform/KeyCodes.h"
 #include "platform/KeyMap.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <gtest/gtest.h>
 
 using namespace democore;
@@ -235,4 +241,21 @@ TEST(KeyMapTest, VirtualKeysBackToSdlKeys) {
     EXPECT_EQ(sdlKeysForVirtualKey('S'), (std::vector<int32_t>{SDLK_s}));
     EXPECT_EQ(sdlKeysForVirtualKey(vk::Return), (std::vector<int32_t>{SDLK_RETURN, SDLK_KP_ENTER}));
     EXPECT_TRUE(sdlKeysForVirtualKey(255).empty());
+}
+
+// Each test runs in a process of its own: before the worker nothing has loaded the
+// driver, after it the GL library and the driver a window would load are in memory.
+TEST(GLDriverPreloadTest, LoadsTheGLLibraryAndMesasDriverOnceFinished) {
+    const char* mesa = "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so";
+    if (std::getenv("LIBGL_DRIVERS_PATH") != nullptr || dlopen(mesa, RTLD_LAZY | RTLD_NOLOAD) != nullptr)
+        GTEST_SKIP() << "the driver is not Debian's Mesa, or is loaded already";
+    startGLDriverPreload();
+    startGLDriverPreload(); // a second start does nothing
+    finishGLDriverPreload();
+    const std::string driver = preloadedGLDriver();
+    ASSERT_FALSE(driver.empty());
+    EXPECT_TRUE(std::filesystem::equivalent(driver, mesa)) << driver; // /lib may lead to /usr/lib
+    EXPECT_NE(dlopen("libGL.so.1", RTLD_LAZY | RTLD_NOLOAD), nullptr);
+    EXPECT_NE(dlopen(mesa, RTLD_LAZY | RTLD_NOLOAD), nullptr);
+    finishGLDriverPreload(); // nothing left to wait for
 }

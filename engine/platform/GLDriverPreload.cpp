@@ -1,0 +1,80 @@
+#include "platform/GLDriverPreload.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace democore {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::mutex mutex;
+std::thread worker;
+bool started = false;
+std::string driverLoaded; // written by the worker, read after it was joined
+
+// Mesa looks for its drivers in LIBGL_DRIVERS_PATH (folders separated by ':') when set,
+// else in dri/ beside the library folder it was installed to.
+std::string mesaDriverFile(void* glLibrary) {
+    std::error_code error;
+    if (const char* paths = std::getenv("LIBGL_DRIVERS_PATH"); paths != nullptr && *paths != '\0') {
+        std::string list = paths;
+        size_t begin = 0;
+        while (begin <= list.size()) {
+            const size_t end = std::min(list.find(':', begin), list.size());
+            const fs::path candidate = fs::path(list.substr(begin, end - begin)) / "swrast_dri.so";
+            if (end > begin && fs::is_regular_file(candidate, error)) return candidate.string();
+            begin = end + 1;
+        }
+        return {};
+    }
+    link_map* map = nullptr;
+    if (glLibrary == nullptr || dlinfo(glLibrary, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr ||
+        map->l_name == nullptr || map->l_name[0] != '/')
+        return {};
+    const fs::path candidate = fs::path(map->l_name).parent_path() / "dri" / "swrast_dri.so";
+    return fs::is_regular_file(candidate, error) ? candidate.string() : std::string();
+}
+
+void preload() {
+    // The flags each library's own loader uses: SDL loads the GL library locally, GLVND
+    // its vendor library, Mesa's loader the driver globally.
+    void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (gl == nullptr) return;
+    dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_LOCAL);
+    const std::string driver = mesaDriverFile(gl);
+    if (!driver.empty() && dlopen(driver.c_str(), RTLD_NOW | RTLD_GLOBAL) != nullptr) driverLoaded = driver;
+}
+
+} // namespace
+
+void startGLDriverPreload() {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (started) return;
+    started = true;
+    try {
+        worker = std::thread(preload);
+    } catch (const std::system_error&) {
+        // No thread: the window loads everything itself, as without the worker.
+    }
+}
+
+void finishGLDriverPreload() {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (worker.joinable()) worker.join();
+}
+
+std::string preloadedGLDriver() {
+    std::lock_guard<std::mutex> lock(mutex);
+    return worker.joinable() ? std::string() : driverLoaded;
+}
+
+} // namespace democore

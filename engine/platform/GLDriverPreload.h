@@ -1,0 +1,24 @@
+#pragma once
+// The first window's OpenGL start loads the GL library and the driver behind it; Mesa's
+// driver is one large library with LLVM inside, a few hundred milliseconds to map and
+// relocate. That waits on nothing else, so a worker loads them while the script is read
+// and the dialog is open; the window's own loads then find them in memory. Nothing is
+// ever unloaded (the window would load the same libraries again).
+
+#include <string>
+
+namespace democore {
+
+// Starts the worker (once per process; later calls do nothing).
+void startGLDriverPreload();
+
+// Waits until the worker has finished, if one was started: the window calls it before
+// its own load, and a program that ends without a window calls it before it returns.
+void finishGLDriverPreload();
+
+// The driver file the worker loaded: the software driver of Mesa beside the GL library
+// (dri/swrast_dri.so, whose file Debian's Mesa shares with its hardware drivers), or the
+// one under LIBGL_DRIVERS_PATH. Empty before the worker finished or where none is found.
+std::string preloadedGLDriver();
+
+} // namespace democore
