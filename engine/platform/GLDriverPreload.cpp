@@ -45,13 +45,14 @@ std::string mesaDriverFile(void* glLibrary) {
 }
 
 void preload() {
-    // The flags each library's own loader uses: SDL loads the GL library locally, GLVND
-    // its vendor library, Mesa's loader the driver globally.
+    // All locally: nothing here adds symbols to the program's scope. Where a loader later
+    // asks for one of them globally (Mesa's for its driver), the loaded copy is promoted;
+    // where another vendor's driver is used, Mesa's stays loaded and unused.
     void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
     if (gl == nullptr) return;
     dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_LOCAL);
     const std::string driver = mesaDriverFile(gl);
-    if (!driver.empty() && dlopen(driver.c_str(), RTLD_NOW | RTLD_GLOBAL) != nullptr) driverLoaded = driver;
+    if (!driver.empty() && dlopen(driver.c_str(), RTLD_NOW | RTLD_LOCAL) != nullptr) driverLoaded = driver;
 }
 
 } // namespace
