@@ -33,6 +33,7 @@
 #include "gui/TimeAxisLayers.h"
 #include "platform/GLDriverPreload.h"
 #include "platform/StartupSettings.h"
+#include "platform/VideoCheck.h"
 #include "Flow.h"
 #include "IntroStartup.h"
 #include "Orvi.h"
@@ -156,6 +157,12 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const size_t dataBytes = warmFileCache();
 
+    // The program connects to the display before it reads the script and shows the dialog.
+    std::string videoError;
+    if (!openVideo(videoError)) {
+        std::fprintf(stderr, "bench_intro: cannot open the display: %s\n", videoError.c_str());
+        return 1;
+    }
     BenchTicks ticks;
     TimedPreset dialog(windowSettings(true));
     DemoSystem& system = startSystem(ticks, dialog);

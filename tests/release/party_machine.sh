@@ -59,15 +59,15 @@ done
 
 Xvfb :7 -screen 0 1280x1024x24 -nolisten tcp -r >/tmp/xvfb.txt 2>&1 &
 xvfb=$!
+app=""
+# A failed check leaves nothing running behind the chroot.
+trap '[ -n "$app" ] && kill "$app" 2>/dev/null; kill "$xvfb" 2>/dev/null' EXIT
 for i in $(seq 200); do [ -e /tmp/.X11-unix/X7 ] && break; sleep 0.05; done
 [ -e /tmp/.X11-unix/X7 ] || fail "Xvfb did not start: $(cat /tmp/xvfb.txt)"
 # A desktop session's environment: its runtime folder (where the sound client looks for
 # its server; without one it would make a folder in $TMPDIR) and a home of its own.
 mkdir -m 0700 -p /tmp/xdg-runtime
 export DISPLAY=:7 TMPDIR=/tmp/run HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/xdg-runtime NO_AT_BRIDGE=1
-cd "$PKG"
-./orvi >/tmp/stdout.txt 2>/tmp/stderr.txt &
-app=$!
 ended() { ! kill -0 "$app" 2>/dev/null; }
 tap() { timeout 10 xdotool windowfocus --sync "$1" keydown "$2" && sleep 0.5 && timeout 10 xdotool keyup "$2"; }
 # A search dies of an X error when a window it walks goes away meanwhile: short ones, repeated.
@@ -81,15 +81,30 @@ find_window() {
   done
 }
 
-dialog="$(find_window 60 '^Orvi Velunor$')"
-[ -n "$dialog" ] || fail "no start-up dialog"
-tap "$dialog" Return || fail "could not press Return in the dialog"
-for i in $(seq 1200); do
-  grep -q "starting demo now!" /tmp/run/orvi-log.txt 2>/dev/null && break
-  ended && fail "the program ended before the demo started: $(cat /tmp/stderr.txt)"
-  sleep 0.1
-done
-grep -q "starting demo now!" /tmp/run/orvi-log.txt || fail "the demo did not start within 120 s"
+# start_confirmed FOLDER PROGRAM TITLE: starts the program from its folder (stdout and
+# stderr to /tmp/PROGRAM-std*.txt) and answers its dialog with Return.
+start_confirmed() {
+  local dialog
+  cd "$1"
+  "./$2" >"/tmp/$2-stdout.txt" 2>"/tmp/$2-stderr.txt" &
+  app=$!
+  dialog="$(find_window 60 "^$3\$")"
+  [ -n "$dialog" ] || fail "no $2 dialog"
+  tap "$dialog" Return || fail "could not press Return in the $2 dialog"
+}
+
+# wait_log PROGRAM PATTERN WHAT: waits up to 120 s for PATTERN in the program's log.
+wait_log() {
+  for i in $(seq 1200); do
+    grep -q "$2" "/tmp/run/$1-log.txt" 2>/dev/null && return 0
+    ended && fail "$1 ended before $3: $(cat "/tmp/$1-stderr.txt")"
+    sleep 0.1
+  done
+  fail "$3 did not happen within 120 s"
+}
+
+start_confirmed "$PKG" orvi "Orvi Velunor"
+wait_log orvi "starting demo now!" "the demo started"
 win="$(find_window 30 '^Orvi Velunor$')"
 [ -n "$win" ] || fail "no demo window"
 # It plays: the window's picture gets lit pixels (the plasma fades in from black).
@@ -108,26 +123,17 @@ done
 tap "$win" Escape || fail "could not press Escape"
 for i in $(seq 300); do ended && break; sleep 0.1; done
 ended || fail "the program did not end within 30 s of Escape"
-wait "$app"; rc=$?
+wait "$app"; rc=$?; app=""
 [ "$rc" = 0 ] || fail "exit code $rc"
-grep -qxF "cannot write log.txt (Read-only file system); the log goes to /tmp/run/orvi-log.txt" /tmp/stderr.txt ||
-  fail "stderr does not say where the log went: $(cat /tmp/stderr.txt)"
+grep -qxF "cannot write log.txt (Read-only file system); the log goes to /tmp/run/orvi-log.txt" /tmp/orvi-stderr.txt ||
+  fail "stderr does not say where the log went: $(cat /tmp/orvi-stderr.txt)"
 echo "inside: ok ($lit of ${w}x${h} pixels lit)"
 
 # The poetry disk: once the title has given way to the list (3 s), 1 opens the first
 # poem and the log says so; frames have then run, each setting the caption, which must
 # be the title, never the clock.
-cd /media/party/poemdisk-party
-./poemdisk >/tmp/pd-stdout.txt 2>/tmp/pd-stderr.txt &
-app=$!
-dialog="$(find_window 60 '^Sollemar$')"
-[ -n "$dialog" ] || fail "no poetry disk dialog"
-tap "$dialog" Return || fail "could not press Return in the poetry disk's dialog"
-for i in $(seq 1200); do
-  grep -q "uploaded [0-9]* textures" /tmp/run/poemdisk-log.txt 2>/dev/null && break
-  ended && fail "the poetry disk ended before it played: $(cat /tmp/pd-stderr.txt)"
-  sleep 0.1
-done
+start_confirmed /media/party/poemdisk-party poemdisk Sollemar
+wait_log poemdisk "uploaded [0-9]* textures" "the poetry disk loaded"
 # Found by either caption, so that a clock in it is reported as such below.
 win="$(find_window 30 '^(Sollemar$|time = )')"
 [ -n "$win" ] || fail "no poetry disk window"
@@ -147,11 +153,11 @@ for i in $(seq 60); do
   sleep 0.5
 done
 ended || fail "the poetry disk did not end on Escape"
-wait "$app"; rc=$?
+wait "$app"; rc=$?; app=""
 kill "$xvfb" 2>/dev/null
 [ "$rc" = 0 ] || fail "the poetry disk's exit code $rc"
-grep -qxF "cannot write log.txt (Read-only file system); the log goes to /tmp/run/poemdisk-log.txt" /tmp/pd-stderr.txt ||
-  fail "the poetry disk's stderr does not say where the log went: $(cat /tmp/pd-stderr.txt)"
+grep -qxF "cannot write log.txt (Read-only file system); the log goes to /tmp/run/poemdisk-log.txt" /tmp/poemdisk-stderr.txt ||
+  fail "the poetry disk's stderr does not say where the log went: $(cat /tmp/poemdisk-stderr.txt)"
 echo "inside: poetry disk ok"
 INSIDE
 
