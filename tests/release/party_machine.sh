@@ -41,8 +41,11 @@ grep -qE '^[[:space:]]*developermode[[:space:]]*=[[:space:]]*false' "$T/media/or
   fail "the packaged script does not switch developer mode off"
 chmod 1777 "$T/tmp"
 
-# What runs inside the chroot: the checks above, in order.
-cat >"$T/tmp/inside.sh" <<'INSIDE'
+# What runs inside the chroot: the window search of the end-to-end tests (from
+# tests/e2e/lib.sh), then the checks above, in order.
+{
+  sed -n '/^find_window() {$/,/^}$/p' "$ROOT/tests/e2e/lib.sh"
+  cat <<'INSIDE'
 set -uo pipefail
 PKG=/media/party/orvi-party
 fail() { echo "FAIL (inside): $*" >&2; [ -f /tmp/run/orvi-log.txt ] && cat /tmp/run/orvi-log.txt >&2; exit 1; }
@@ -70,16 +73,6 @@ mkdir -m 0700 -p /tmp/xdg-runtime
 export DISPLAY=:7 TMPDIR=/tmp/run HOME=/tmp/home XDG_RUNTIME_DIR=/tmp/xdg-runtime NO_AT_BRIDGE=1
 ended() { ! kill -0 "$app" 2>/dev/null; }
 tap() { timeout 10 xdotool windowfocus --sync "$1" keydown "$2" && sleep 0.5 && timeout 10 xdotool keyup "$2"; }
-# A search dies of an X error when a window it walks goes away meanwhile: short ones, repeated.
-find_window() {
-  local deadline=$(( SECONDS + $1 )) id
-  while :; do
-    id="$(timeout 5 xdotool search --onlyvisible --name "$2" 2>/dev/null | head -n 1)"
-    [ -n "$id" ] && { echo "$id"; return 0; }
-    [ "$SECONDS" -ge "$deadline" ] && return 1
-    sleep 0.2
-  done
-}
 
 # start_confirmed FOLDER PROGRAM TITLE: starts the program from its folder (stdout and
 # stderr to /tmp/PROGRAM-std*.txt) and answers its dialog with Return.
@@ -88,7 +81,7 @@ start_confirmed() {
   cd "$1"
   "./$2" >"/tmp/$2-stdout.txt" 2>"/tmp/$2-stderr.txt" &
   app=$!
-  dialog="$(find_window 60 "^$3\$")"
+  dialog="$(find_window 60 --name "^$3\$")"
   [ -n "$dialog" ] || fail "no $2 dialog"
   tap "$dialog" Return || fail "could not press Return in the $2 dialog"
 }
@@ -105,7 +98,7 @@ wait_log() {
 
 start_confirmed "$PKG" orvi "Orvi Velunor"
 wait_log orvi "starting demo now!" "the demo started"
-win="$(find_window 30 '^Orvi Velunor$')"
+win="$(find_window 30 --name '^Orvi Velunor$')"
 [ -n "$win" ] || fail "no demo window"
 # It plays: the window's picture gets lit pixels (the plasma fades in from black).
 lit=0
@@ -135,7 +128,7 @@ echo "inside: ok ($lit of ${w}x${h} pixels lit)"
 start_confirmed /media/party/poemdisk-party poemdisk Sollemar
 wait_log poemdisk "uploaded [0-9]* textures" "the poetry disk loaded"
 # Found by either caption, so that a clock in it is reported as such below.
-win="$(find_window 30 '^(Sollemar$|time = )')"
+win="$(find_window 30 --name '^(Sollemar$|time = )')"
 [ -n "$win" ] || fail "no poetry disk window"
 for i in $(seq 120); do
   grep -q "switching to poem " /tmp/run/poemdisk-log.txt && break
@@ -160,6 +153,8 @@ grep -qxF "cannot write log.txt (Read-only file system); the log goes to /tmp/ru
   fail "the poetry disk's stderr does not say where the log went: $(cat /tmp/poemdisk-stderr.txt)"
 echo "inside: poetry disk ok"
 INSIDE
+} >"$T/tmp/inside.sh"
+grep -q '^find_window() {' "$T/tmp/inside.sh" || fail "no find_window in tests/e2e/lib.sh"
 
 # One mount namespace (the mounts vanish with it) and one network namespace (no network,
 # and the X server's socket name cannot meet the host's servers).
