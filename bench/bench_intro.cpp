@@ -69,6 +69,10 @@ class TimedPreset : public PresetSettingsSource {
   public:
     using PresetSettingsSource::PresetSettingsSource;
     bool runDialog(StartupSettings& settings, bool developerMode) override {
+        // The program's dialog starts loading the GL library and driver once it shows;
+        // BENCH_GL_PRELOAD=0 leaves them to the window, for a comparison.
+        const char* preload = std::getenv("BENCH_GL_PRELOAD");
+        if (preload == nullptr || std::string(preload) != "0") startGLDriverPreload();
         if (const char* wait = std::getenv("BENCH_DIALOG_MS"))
             std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(wait)));
         const bool confirmed = PresetSettingsSource::runDialog(settings, developerMode);
@@ -168,9 +172,6 @@ int main(int argc, char** argv) {
     DemoSystem& system = startSystem(ticks, dialog);
 
     // 1. Start-up as the program does it, to the first frame on screen.
-    // BENCH_GL_PRELOAD=0 leaves the GL library and driver to the window, for a comparison.
-    const char* preload = std::getenv("BENCH_GL_PRELOAD");
-    if (preload == nullptr || std::string(preload) != "0") startGLDriverPreload();
     auto demo = std::make_unique<Demo>(ProdTimelineDemo, "data/script.txt");
     if (!demo->isInitialized()) {
         std::fprintf(stderr, "bench_intro: the demo did not start (see log.txt)\n");

@@ -61,9 +61,6 @@ int runProduction(const Production& production) {
         return 1;
     }
 
-    // The GL library and driver load on a worker while the script is read and the dialog
-    // waits for the user.
-    startGLDriverPreload();
     setProductionTitle(production.title);
     DemoSystem& system = DemoSystem::instance();
     system.init();
@@ -101,6 +98,7 @@ int runProduction(const Production& production) {
     }
     // The context's teardown stops and releases the music and closes the window.
     context.reset();
+    // The dialog may have started loading the GL driver for a window that never came.
     finishGLDriverPreload();
     return exitCode;
 }

@@ -16,8 +16,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Joined at the latest when the program ends (a std::thread still joinable at its
+// destruction would end the process).
+struct Worker {
+    std::thread thread;
+    ~Worker() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
 std::mutex mutex;
-std::thread worker;
+Worker worker;
 bool started = false;
 std::string driverLoaded; // written by the worker, read after it was joined
 
@@ -62,7 +71,7 @@ void startGLDriverPreload() {
     if (started) return;
     started = true;
     try {
-        worker = std::thread(preload);
+        worker.thread = std::thread(preload);
     } catch (const std::system_error&) {
         // No thread: the window loads everything itself, as without the worker.
     }
@@ -70,12 +79,12 @@ void startGLDriverPreload() {
 
 void finishGLDriverPreload() {
     std::lock_guard<std::mutex> lock(mutex);
-    if (worker.joinable()) worker.join();
+    if (worker.thread.joinable()) worker.thread.join();
 }
 
 std::string preloadedGLDriver() {
     std::lock_guard<std::mutex> lock(mutex);
-    return worker.joinable() ? std::string() : driverLoaded;
+    return worker.thread.joinable() ? std::string() : driverLoaded;
 }
 
 } // namespace democore

@@ -1,6 +1,7 @@
 #include "platform/GtkSettingsDialog.h"
 
 #include "platform/DisplayModes.h"
+#include "platform/GLDriverPreload.h"
 
 #include <gtk/gtk.h>
 
@@ -278,6 +279,13 @@ bool GtkSettingsSource::runDialog(StartupSettings& settings, bool developerMode)
     gtk_widget_grab_focus(ok);
     gtk_window_present(GTK_WINDOW(window));
     if (shownHook) g_idle_add(runShownHook, window);
+    // Once the dialog is drawn, the GL library and driver load while the user reads it.
+    g_idle_add(
+        [](gpointer) -> gboolean {
+            startGLDriverPreload();
+            return G_SOURCE_REMOVE;
+        },
+        nullptr);
 
     g_main_loop_run(state.loop);
 
