@@ -19,6 +19,10 @@ fail() {
     echo "--- log.txt ---" >&2
     cat "$WORK/log.txt" >&2
   fi
+  if [ -n "$WORK" ] && [ -s "$WORK/stderr.txt" ]; then
+    echo "--- the program's stderr ---" >&2
+    tail -n 20 "$WORK/stderr.txt" >&2
+  fi
   exit 1
 }
 
@@ -200,8 +204,12 @@ key_down() {
   fi
 }
 key_up() {
-  # A key that ended the program has no window left to go to.
-  timeout 5 xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
+  # A key that ended the program has no window left to go to; it is still let go, or the
+  # server (never reset between programs) would hold it down for the next one.
+  if ! timeout 5 xdotool getwindowname "$1" >/dev/null 2>&1; then
+    timeout 10 xdotool keyup "$2" >/dev/null 2>&1
+    return 0
+  fi
   if timeout 10 xdotool windowfocus --sync "$1" >/dev/null 2>&1; then
     timeout 10 xdotool keyup "$2" >/dev/null 2>&1 || echo "note: keyup $2 not confirmed" >&2
   else

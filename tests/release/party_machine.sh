@@ -60,7 +60,7 @@ for lib in "$PKG"/lib/*; do
   [ -z "$where" ] || [ "$where" = "$lib" ] || fail "$name resolves to $where, not to the bundle"
 done
 
-Xvfb :7 -screen 0 1280x1024x24 -nolisten tcp -r >/tmp/xvfb.txt 2>&1 &
+Xvfb :7 -screen 0 1280x1024x24 -nolisten tcp -r -noreset >/tmp/xvfb.txt 2>&1 &
 xvfb=$!
 app=""
 # A failed check leaves nothing running behind the chroot.

@@ -2,7 +2,10 @@
 # Tests never draw on the user's screen, and every screen they draw on is the same: one
 # size, only the server's built-in core fonts (as on a fresh machine, whatever font
 # packages this one has), and no key auto-repeat: a key held for half a second is one
-# press however late a loaded machine lets it go (a repeat would answer the next window).
+# press however late a loaded machine lets it go (a repeat would answer the next window),
+# and no server reset when the last client leaves: a test's short xdotool calls would
+# otherwise reset it again and again, and a program connecting during a reset is refused
+# ("cannot open the display", about one connection in fifty beside a polling search).
 
 XVFB_SCREEN="${XVFB_SCREEN:-1280x1024x24}"
 XVFB_PID=""
@@ -17,7 +20,7 @@ xvfb_start() {
   for i in $(seq 0 99); do
     n=$(( 140 + (first - 140 + i) % 100 ))
     [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 "$XVFB_SCREEN" -nolisten tcp -fp built-ins -r "$@" >/dev/null 2>&1 &
+    Xvfb ":$n" -screen 0 "$XVFB_SCREEN" -nolisten tcp -fp built-ins -r -noreset "$@" >/dev/null 2>&1 &
     XVFB_PID=$!
     for _ in $(seq 200); do
       if ! kill -0 "$XVFB_PID" 2>/dev/null; then
