@@ -3,10 +3,10 @@
 #include <dlfcn.h>
 #include <link.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <sstream>
 #include <system_error>
 #include <thread>
 
@@ -35,13 +35,10 @@ std::string driverLoaded; // written by the worker, read after it was joined
 std::string mesaDriverFile(void* glLibrary) {
     std::error_code error;
     if (const char* paths = std::getenv("LIBGL_DRIVERS_PATH"); paths != nullptr && *paths != '\0') {
-        std::string list = paths;
-        size_t begin = 0;
-        while (begin <= list.size()) {
-            const size_t end = std::min(list.find(':', begin), list.size());
-            const fs::path candidate = fs::path(list.substr(begin, end - begin)) / "swrast_dri.so";
-            if (end > begin && fs::is_regular_file(candidate, error)) return candidate.string();
-            begin = end + 1;
+        std::istringstream list(paths);
+        for (std::string folder; std::getline(list, folder, ':');) {
+            const fs::path candidate = fs::path(folder) / "swrast_dri.so";
+            if (!folder.empty() && fs::is_regular_file(candidate, error)) return candidate.string();
         }
         return {};
     }
