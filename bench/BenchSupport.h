@@ -3,12 +3,12 @@
 // from the repository root, the window they ask for (1024 x 768, confirmed at once) and
 // the frame timings they compare against.
 
+#include "base/Log.h"
+#include "base/TickSource.h"
 #include "core/DemoSystem.h"
-#include "core/FrameLoop.h"
-#include "core/Log.h"
-#include "core/TickSource.h"
-#include "platform/StartupSettings.h"
 #include "Orvi.h"
+#include "platform/StartupSettings.h"
+#include "run/FrameLoop.h"
 
 #include <GL/glew.h>
 

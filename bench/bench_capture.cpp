@@ -13,15 +13,15 @@
 //
 // Usage: bench_capture [frames] [WxH] [from ms]   (defaults 120, 1920x1080, 20000)
 
+#include "base/Log.h"
+#include "base/TickSource.h"
 #include "capture/CaptureOptions.h"
 #include "capture/OffscreenTarget.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
-#include "core/Log.h"
-#include "core/TickSource.h"
+#include "IntroStartup.h"
 #include "math/Random.h"
 #include "platform/EncoderProcess.h"
-#include "IntroStartup.h"
 #include "resources/FBOManager.h"
 #include "resources/RenderStatistics.h"
 #include "resources/TextureManager.h"

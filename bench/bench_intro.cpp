@@ -20,27 +20,27 @@
 //
 // Usage: bench_intro [frames per round]   (default 60; 5 rounds of each kind)
 
+#include "base/FileHelpers.h"
+#include "base/Log.h"
+#include "base/TickSource.h"
 #include "BenchSupport.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
-#include "core/FrameLoop.h"
-#include "core/Log.h"
-#include "core/TickSource.h"
+#include "Flow.h"
 #include "gui/GUIInput.h"
 #include "gui/GUIManager.h"
 #include "gui/GUIWidgets.h"
 #include "gui/SplineEditorWindow.h"
 #include "gui/TimeAxisLayers.h"
+#include "IntroStartup.h"
+#include "Orvi.h"
 #include "platform/GLDriverPreload.h"
 #include "platform/StartupSettings.h"
 #include "platform/VideoCheck.h"
-#include "Flow.h"
-#include "IntroStartup.h"
-#include "Orvi.h"
 #include "render/PostProcess.h"
 #include "render/SplinePreview.h"
-#include "resources/FileHelpers.h"
 #include "resources/TextureManager.h"
+#include "run/FrameLoop.h"
 #include "script/ParamStore.h"
 
 #include <GL/glew.h>
@@ -299,6 +299,7 @@ int main(int argc, char** argv) {
 
     // The spline preview at this same moment, on against off.
     installSplinePreview();
+    setSplinePreviewDraw(drawSplinePreview);
     PostProcess& post = PostProcess::instance();
     stillFrameMs(*demo, true, 5);
     double plainTotal = 0, previewTotal = 0;

@@ -7,8 +7,8 @@
 // Usage: bench_music_clock [seconds (60)] [music file (data/audio/orvi.ogg)]
 // Run from the repository root. Without the track a generated OGG is used.
 
+#include "base/Log.h"
 #include "core/DemoSystem.h"
-#include "core/Log.h"
 #include "platform/AudioSystem.h"
 #include "sync/MusicStream.h"
 

@@ -5,16 +5,16 @@
 //
 // Usage: bench_poemdisk [frames per round]   (default 60; 5 rounds of each kind)
 
+#include "base/Log.h"
+#include "base/TickSource.h"
 #include "BenchSupport.h"
 #include "core/DemoSystem.h"
-#include "core/FrameLoop.h"
-#include "core/Log.h"
-#include "core/TickSource.h"
+#include "Orvi.h"
 #include "platform/StartupSettings.h"
 #include "PoetryDisk.h"
 #include "PoetryDiskStartup.h"
-#include "Orvi.h"
 #include "resources/ShaderManager.h"
+#include "run/FrameLoop.h"
 #include "sync/SyncManager.h"
 
 #include <GL/glew.h>

@@ -5,17 +5,17 @@
 //
 // Usage: bench_reload [saves per kind]   (default 10)
 
+#include "base/Log.h"
+#include "base/TickSource.h"
 #include "BenchSupport.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
-#include "core/FrameLoop.h"
-#include "core/Log.h"
-#include "core/ReloadOnSave.h"
-#include "core/TickSource.h"
-#include "platform/StartupSettings.h"
 #include "IntroStartup.h"
+#include "platform/StartupSettings.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
+#include "run/FrameLoop.h"
+#include "run/ReloadOnSave.h"
 
 #include <GL/glew.h>
 #include <unistd.h>

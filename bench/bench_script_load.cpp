@@ -2,9 +2,9 @@
 // should stay well inside a frame. Prints the time per load of a generated script of
 // about 2000 lines, and its ratio to merely reading the same file line by line.
 
+#include "base/Log.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
-#include "core/Log.h"
 #include "platform/StartupSettings.h"
 #include "script/ScriptLoader.h"
 

@@ -7,8 +7,8 @@
 //   with it the extra cost is also given as a share of that frame (goal: under 2 %).
 
 #include "AllocationCounter.h"
+#include "base/Log.h"
 #include "core/DemoSystem.h"
-#include "core/Log.h"
 #include "script/ParamStore.h"
 #include "sync/SyncTracks.h"
 

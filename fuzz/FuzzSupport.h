@@ -2,8 +2,8 @@
 // What the fuzz targets share: a log that writes nowhere, and the input split into lines
 // by the same code that splits a file read from disk.
 
-#include "core/Log.h"
-#include "resources/FileHelpers.h"
+#include "base/FileHelpers.h"
+#include "base/Log.h"
 
 #include <cstddef>
 #include <cstdint>

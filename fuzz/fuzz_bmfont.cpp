@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the BMFont text reader as a font description, split into
 // lines the way the file reader does, then measures text with what it read.
 
+#include "base/FileHelpers.h"
+#include "base/Log.h"
 #include "FuzzSupport.h"
-#include "core/Log.h"
-#include "resources/FileHelpers.h"
 #include "resources/Font.h"
 
 #include <cstddef>

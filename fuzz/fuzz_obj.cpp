@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the OBJ reader as a mesh file, split into lines the way the
 // file reader does, then builds the mesh (no GL) and checks what it built.
 
+#include "base/Log.h"
 #include "FuzzSupport.h"
-#include "core/Log.h"
 #include "resources/Mesh.h"
 
 #include <cmath>

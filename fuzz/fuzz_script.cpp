@@ -2,10 +2,10 @@
 // demo and once for the poetry disk. Runs in an empty scratch directory, so the file
 // names a script mentions (poem texts) resolve to nothing.
 
+#include "base/Log.h"
+#include "base/TickSource.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
-#include "core/Log.h"
-#include "core/TickSource.h"
 #include "platform/StartupSettings.h"
 #include "PoetryDisk.h"
 #include "resources/MeshManager.h"

@@ -2,11 +2,11 @@
 // file reader does), then runs every editing operation on every index of what it read
 // and evaluates the result with each interpolation kind.
 
+#include "base/FileHelpers.h"
+#include "base/Log.h"
 #include "FuzzSupport.h"
-#include "core/Log.h"
 #include "math/Spline.h"
 #include "math/SplineManager.h"
-#include "resources/FileHelpers.h"
 
 #include <cstddef>
 #include <cstdint>

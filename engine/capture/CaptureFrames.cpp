@@ -1,10 +1,10 @@
 #include "capture/CaptureFrames.h"
 
+#include "base/TickSource.h"
 #include "capture/CaptureOptions.h"
 #include "capture/OffscreenTarget.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
-#include "core/TickSource.h"
 #include "resources/FBOManager.h"
 #include "resources/RenderStatistics.h"
 #include "resources/TextureManager.h"

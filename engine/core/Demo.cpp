@@ -1,8 +1,8 @@
 #include "core/Demo.h"
 
+#include "base/DeveloperOverlay.h"
+#include "base/Log.h"
 #include "core/DemoSystem.h"
-#include "core/DeveloperOverlay.h"
-#include "core/Log.h"
 #include "platform/KeyCodes.h"
 #include "resources/ImagePrefetch.h"
 #include "resources/ShaderManager.h"

@@ -2,10 +2,11 @@
 // The timeline production: named scenes placed in time by the script, updated in
 // fixed 10 ms steps while active and drawn in priority order.
 
-#include "core/DemoContext.h"
-#include "core/Scene.h"
-#include "core/StepTimer.h"
+#include "base/DemoContext.h"
+#include "base/Scene.h"
+#include "base/StepTimer.h"
 #include "platform/StartupSettings.h"
+#include "script/TimelineSink.h"
 
 #include <cstdint>
 #include <map>
@@ -29,7 +30,7 @@ struct TimelineEntry {
     bool isActive(int32_t t) const { return start <= t && t < end; }
 };
 
-class Demo final : public DemoContext {
+class Demo final : public DemoContext, public TimelineSink {
   public:
     // Reads the script, asks for the start-up settings, opens the window and loads the music.
     Demo(int32_t prodType, const std::string& scriptPath);
@@ -48,8 +49,9 @@ class Demo final : public DemoContext {
 
     void addScene(const std::string& name, Scene* scene); // takes ownership
     Scene* getScene(const std::string& name);
-    void addTimelineEntry(const std::string& sceneName, int32_t start, int32_t end, int32_t priority);
-    void setEndTime(int32_t ms) { endTime_ = ms; }
+    void addTimelineEntry(const std::string& sceneName, int32_t start, int32_t end,
+                          int32_t priority) override;
+    void setEndTime(int32_t ms) override { endTime_ = ms; }
     int32_t endTime() const { return endTime_; }
     void clearTimeline();
     void resetScenes();

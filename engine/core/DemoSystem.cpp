@@ -1,14 +1,14 @@
 #include "core/DemoSystem.h"
 
-#include "core/DemoContext.h"
-#include "core/DeveloperOverlay.h"
-#include "core/Log.h"
+#include "base/DemoContext.h"
+#include "base/DeveloperOverlay.h"
+#include "base/Log.h"
 #include "platform/KeyCodes.h"
 #include "platform/SystemTicks.h"
 #include "render/Drawing.h"
 #include "sync/MusicStream.h"
-#include "sync/SyncEditorLink.h"
 #include "sync/Sound.h"
+#include "sync/SyncTracks.h"
 
 #include <GL/glew.h>
 #include <GL/glu.h>
@@ -18,6 +18,8 @@
 #include <cstdlib>
 
 namespace democore {
+
+EngineServices& engineServices() { return DemoSystem::instance(); }
 
 DemoSystem& DemoSystem::instance() {
     static DemoSystem system;
@@ -41,6 +43,7 @@ DemoSystem::DemoSystem() : ticks_(&systemTicks()), developerMode_(kDeveloperMode
 void DemoSystem::init() {
     window_ = std::make_unique<GLWindow>();
     projection_ = std::make_unique<Projection>(45.0f, 0.1f, 1000.0f, 1024, 768);
+    window_->setProjection(projection_.get());
     timer_ = std::make_unique<DemoTimer>(ticks_);
     timer_->setLoop(&loop_);
     loop_.clear();
@@ -90,7 +93,7 @@ bool DemoSystem::startup(const StartupSettings& settings) {
     if (glewInit() != GLEW_OK) logMessage("cannot initialize GLEW!");
     initDrawingScales();
     // Tracks play in every run, whether or not an editor is about.
-    loadSyncTracks();
+    SyncTracks::instance().loadDirectory(kSyncTrackDirectory);
     return true;
 }
 

@@ -2,9 +2,10 @@
 // The engine's process-wide services: window and projection, demo clock, frame-rate
 // counter, developer flags and keys, loading bar and GL diagnostics.
 
-#include "core/DemoTimer.h"
-#include "core/LoopSpan.h"
-#include "core/TickSource.h"
+#include "base/DemoTimer.h"
+#include "base/EngineServices.h"
+#include "base/LoopSpan.h"
+#include "base/TickSource.h"
 #include "platform/GLWindow.h"
 #include "platform/Projection.h"
 #include "platform/StartupSettings.h"
@@ -19,7 +20,7 @@ class DemoContext;
 class MusicStream;
 class Sound;
 
-class DemoSystem {
+class DemoSystem final : public EngineServices {
   public:
     static DemoSystem& instance();
 
@@ -42,7 +43,7 @@ class DemoSystem {
     void swapBuffers();
 
     // Clock and music control.
-    int32_t currentTime() const { return timer_->time(); }
+    int32_t currentTime() const override { return timer_->time(); }
     void startClock();
     void setPaused(bool paused);
     void seekRelative(int32_t delta);
@@ -55,21 +56,21 @@ class DemoSystem {
     void setLoopStart(int32_t ms);
     void setLoopEnd(int32_t ms);
     void clearLoop();
-    void setSoundEnabled(bool enabled);
+    void setSoundEnabled(bool enabled) override;
     bool isSoundOn() const { return soundEnabled_ && soundAllowed_; }
     bool isUnmuted() const { return unmuted_; }
 
     float fps() const { return fps_; }
     int32_t getJumpTime() const { return jumpTime_; }
-    void setJumpTime(int32_t ms) { jumpTime_ = ms; }
+    void setJumpTime(int32_t ms) override { jumpTime_ = ms; }
     int32_t getDemoEndDisplay() const { return demoEndDisplay_; }
-    void setDemoEndDisplay(int32_t ms) { demoEndDisplay_ = ms; }
-    void setSongName(const std::string& name) { songName_ = name; }
+    void setDemoEndDisplay(int32_t ms) override { demoEndDisplay_ = ms; }
+    void setSongName(const std::string& name) override { songName_ = name; }
     const std::string& songName() const { return songName_; }
-    bool isDeveloperMode() const { return developerMode_; }
+    bool isDeveloperMode() const override { return developerMode_; }
     // The overlay belongs to developer mode: leaving it hides the overlay, which could
     // otherwise never be hidden again (Tab is read only in developer mode).
-    void setDeveloperMode(bool on) {
+    void setDeveloperMode(bool on) override {
         developerMode_ = on;
         if (!on) {
             guiVisible_ = false;
@@ -89,27 +90,29 @@ class DemoSystem {
     void dropPendingKeyEdges() { window_->dropPendingKeyEdges(); }
 
     // Projection helpers.
-    void setOrtho(int width, int height);
-    void setOrthoWindow();
-    void applyPerspective();
+    void setOrtho(int width, int height) override;
+    void setOrthoWindow() override;
+    void applyPerspective() override;
     float aspect() const { return projection_->aspect(); }
 
     // Loading bar.
-    void addLoadingTotal(int32_t n) { loadingTotal_ += n; }
-    void advanceLoading(int32_t n) { loadingDone_ += n; }
+    void addLoadingTotal(int32_t n) override { loadingTotal_ += n; }
+    void advanceLoading(int32_t n) override { loadingDone_ += n; }
     // True when a frame was drawn and swapped: at most once per kLoadingBarInterval
     // ms and per four times the last redraw's cost (at most kLoadingBarLongestInterval),
     // except the first and the completing call.
-    bool drawLoadingBar();
+    bool drawLoadingBar() override;
     static constexpr uint32_t kLoadingBarInterval = 16; // one frame at 60 Hz
     static constexpr uint32_t kLoadingBarLongestInterval = 250;
     int32_t loadingTotal() const { return loadingTotal_; }
     int32_t loadingDone() const { return loadingDone_; }
 
     // Logs "OpenGL error! " + label + the code's name for the six classic GL errors.
-    void reportGLError(const std::string& label);
+    void reportGLError(const std::string& label) override;
     static std::string glErrorSuffix(unsigned int code); // empty for codes not logged
 
+    int windowWidth() const override { return window_->width(); }
+    int windowHeight() const override { return window_->height(); }
     GLWindow& window() { return *window_; }
     Projection& projection() { return *projection_; }
     DemoTimer& timer() { return *timer_; }
@@ -118,7 +121,7 @@ class DemoSystem {
     // Seams: the tick source behind every clock, and who answers the start-up dialog.
     void setTickSource(TickSource* ticks);
     TickSource& tickSource() { return *ticks_; }
-    uint32_t ticks() { return ticks_->ticks(); }
+    uint32_t ticks() override { return ticks_->ticks(); }
     void setSettingsSource(SettingsSource* source) { settingsSource_ = source; }
     SettingsSource* settingsSource() const { return settingsSource_; }
 

@@ -1,6 +1,6 @@
 #include "gui/GUIComponent.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "gui/GUIDraw.h"
 #include "gui/GUIInput.h"
 #include "gui/GUIWidgets.h"

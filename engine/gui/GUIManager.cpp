@@ -1,8 +1,8 @@
 #include "gui/GUIManager.h"
 
+#include "base/Log.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
-#include "core/Log.h"
 #include "gui/GUIDialogs.h"
 #include "gui/GUIDraw.h"
 #include "gui/GUIInput.h"

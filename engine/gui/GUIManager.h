@@ -27,7 +27,7 @@
 // window's own onKey receives also reach the developer keys (only a focused widget or a
 // dialog takes the keyboard).
 
-#include "core/DeveloperOverlay.h"
+#include "base/DeveloperOverlay.h"
 #include "gui/GUIComponent.h"
 #include "resources/RenderStatistics.h"
 

@@ -1,7 +1,7 @@
 #include "gui/GUIWidgets.h"
 
+#include "base/Log.h"
 #include "core/DemoSystem.h"
-#include "core/Log.h"
 #include "gui/GUIDraw.h"
 #include "gui/GUIInput.h"
 #include "platform/KeyCodes.h"

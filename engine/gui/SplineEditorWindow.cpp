@@ -1,8 +1,9 @@
 #include "gui/SplineEditorWindow.h"
 
+#include "base/FileHelpers.h"
+#include "base/Log.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
-#include "core/Log.h"
 #include "gui/GUIDialogs.h"
 #include "gui/GUIDraw.h"
 #include "gui/GUIInput.h"
@@ -12,7 +13,6 @@
 #include "math/SplineManager.h"
 #include "platform/KeyCodes.h"
 #include "render/Drawing.h"
-#include "resources/FileHelpers.h"
 
 #include <GL/glew.h>
 

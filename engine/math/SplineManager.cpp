@@ -1,8 +1,8 @@
 #include "math/SplineManager.h"
 
-#include "core/DemoSystem.h"
-#include "core/Log.h"
-#include "resources/FileHelpers.h"
+#include "base/EngineServices.h"
+#include "base/FileHelpers.h"
+#include "base/Log.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -70,7 +70,7 @@ Spline* SplineManager::getSpline(const std::string& name) {
 }
 
 float SplineManager::value(const std::string& name) {
-    return value(name, DemoSystem::instance().currentTime());
+    return value(name, engineServices().currentTime());
 }
 
 float SplineManager::value(const std::string& name, int32_t time) {

@@ -1,6 +1,6 @@
 #include "platform/DataFolder.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <climits>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "platform/FileWatcher.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,11 +1,12 @@
 #include "platform/GLWindow.h"
 
-#include "core/DemoSystem.h"
-#include "core/Log.h"
+#include "base/EngineServices.h"
+#include "base/Log.h"
 #include "platform/ErrorBox.h"
 #include "platform/GLDriverPreload.h"
 #include "platform/KeyCodes.h"
 #include "platform/KeyMap.h"
+#include "platform/Projection.h"
 
 #include <SDL.h>
 
@@ -198,7 +199,7 @@ bool GLWindow::createWindow(int width, int height, int colourBits, bool fullscre
     }
     // The audience sees no pointer over the picture, windowed or fullscreen; developer
     // mode keeps it for the overlay.
-    if (!DemoSystem::instance().isDeveloperMode()) {
+    if (!engineServices().isDeveloperMode()) {
         SDL_ShowCursor(SDL_DISABLE);
         native_->cursorHidden = true;
     }
@@ -365,7 +366,7 @@ void GLWindow::windowProc(const WindowEvent& event) {
         width_ = event.width;
         height_ = event.height;
         active_ = true;
-        DemoSystem::instance().projection().resize(event.width, event.height);
+        if (projection_ != nullptr) projection_->resize(event.width, event.height);
         break;
     case WindowEvent::Type::Minimize:
         active_ = false;

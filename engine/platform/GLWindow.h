@@ -10,6 +10,8 @@
 
 namespace democore {
 
+class Projection;
+
 class GLWindow {
 public:
     GLWindow();
@@ -52,6 +54,8 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
+    // The projection that follows the window's size (not owned; may be null).
+    void setProjection(Projection* projection) { projection_ = projection; }
     int colourBits() const { return colourBits_; }
     int depthBits() const { return depthBits_; }
     bool isFullscreen() const { return fullscreen_; }
@@ -68,6 +72,7 @@ public:
 private:
     struct Native;
     Native* native_;
+    Projection* projection_ = nullptr;
 
     bool leftButton_ = false;
     bool rightButton_ = false;

@@ -1,7 +1,7 @@
 #pragma once
 // The program's millisecond tick source: SDL's millisecond counter.
 
-#include "core/TickSource.h"
+#include "base/TickSource.h"
 
 namespace democore {
 

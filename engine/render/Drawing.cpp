@@ -1,6 +1,6 @@
 #include "render/Drawing.h"
 
-#include "core/DemoSystem.h"
+#include "base/EngineServices.h"
 #include "resources/FBOManager.h"
 #include "resources/TextureManager.h"
 
@@ -55,7 +55,7 @@ void setPointSize(float size) {
 }
 
 void drawTextureFullscreen(const std::string& name) {
-    DemoSystem& system = DemoSystem::instance();
+    EngineServices& system = engineServices();
     TextureManager::instance().bindTexture(name, GL_TEXTURE0);
     system.setOrtho(1, 1);
     drawUnitQuad();
@@ -83,7 +83,7 @@ void copyToTarget(const std::string& source, const std::string& destination) {
 }
 
 void drawColourFullscreen(const Color4& colour) {
-    DemoSystem& system = DemoSystem::instance();
+    EngineServices& system = engineServices();
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     system.setOrtho(1, 1);

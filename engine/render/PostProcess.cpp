@@ -1,6 +1,6 @@
 #include "render/PostProcess.h"
 
-#include "core/DemoSystem.h"
+#include "base/EngineServices.h"
 #include "render/Drawing.h"
 #include "resources/FBOManager.h"
 #include "resources/Image.h"
@@ -53,9 +53,9 @@ SceneArea sceneArea(const std::string& scene) {
     SceneArea area;
     const Image* image = TextureManager::instance().getImage(scene);
     if (image == nullptr || image->width <= 0 || image->height <= 0) return area;
-    GLWindow& window = DemoSystem::instance().window();
-    area.width = std::clamp(window.width(), 1, image->width);
-    area.height = std::clamp(window.height(), 1, image->height);
+    EngineServices& engine = engineServices();
+    area.width = std::clamp(engine.windowWidth(), 1, image->width);
+    area.height = std::clamp(engine.windowHeight(), 1, image->height);
     area.s = static_cast<float>(area.width) / static_cast<float>(image->width);
     area.t = static_cast<float>(area.height) / static_cast<float>(image->height);
     return area;
@@ -94,11 +94,11 @@ void beginAdditive() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    DemoSystem::instance().setOrtho(1, 1);
+    engineServices().setOrtho(1, 1);
 }
 
 void endAdditive() {
-    DemoSystem::instance().applyPerspective();
+    engineServices().applyPerspective();
 }
 
 // A combining program reads the scene on unit 0 and the blurred target on unit 1.

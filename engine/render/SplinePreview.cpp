@@ -1,7 +1,6 @@
 #include "render/SplinePreview.h"
 
-#include "core/DemoContext.h"
-#include "core/FrameLoop.h"
+#include "base/DemoContext.h"
 #include "math/Spline.h"
 #include "math/SplineManager.h"
 #include "render/PostProcess.h"
@@ -17,7 +16,6 @@ void installSplinePreview() {
         previewSpline.setName(kPreviewSplineName);
         splines.addSpline(&previewSpline);
     }
-    setSplinePreviewDraw(drawSplinePreview);
 }
 
 void drawSplinePreview(DemoContext& context) {

@@ -10,8 +10,8 @@ class DemoContext;
 inline constexpr const char* kPreviewSplineName = "testispline";
 
 // Registers "testispline" from data/splines/testispline.txt (empty when the file is
-// missing) unless a spline of that name is registered already, and hands the preview
-// drawing to the frame loop.
+// missing) unless a spline of that name is registered already. The run hands
+// drawSplinePreview to the frame loop.
 void installSplinePreview();
 
 // One frame's scenes through the glow: 6 iterations, blur scales 0.1, the spline's

@@ -1,7 +1,7 @@
 #include "resources/FBOManager.h"
 
-#include "core/DemoSystem.h"
-#include "core/Log.h"
+#include "base/EngineServices.h"
+#include "base/Log.h"
 
 #include <GL/glew.h>
 
@@ -179,8 +179,8 @@ void FBOManager::bindDepthTextureFBO1024() {
 
 void FBOManager::unbindFBO() {
     glBindFramebufferEXT(GL_FRAMEBUFFER_EXT, screenFramebuffer_);
-    GLWindow& window = DemoSystem::instance().window();
-    glViewport(0, 0, window.width(), window.height());
+    EngineServices& engine = engineServices();
+    glViewport(0, 0, engine.windowWidth(), engine.windowHeight());
 }
 
 } // namespace democore

@@ -1,8 +1,8 @@
 #include "resources/Font.h"
 
-#include "core/DemoSystem.h"
-#include "core/Log.h"
-#include "resources/FileHelpers.h"
+#include "base/EngineServices.h"
+#include "base/FileHelpers.h"
+#include "base/Log.h"
 #include "resources/FontManager.h"
 #include "resources/TextureManager.h"
 
@@ -166,7 +166,7 @@ float Font::stringWidth(const std::string& text) const {
 
 void Font::drawText(float x, float y, const std::string& text, float scale, uint8_t flags,
                     bool ownProjection) const {
-    DemoSystem& system = DemoSystem::instance();
+    EngineServices& system = engineServices();
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     if (ownProjection) {

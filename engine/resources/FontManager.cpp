@@ -1,7 +1,7 @@
 #include "resources/FontManager.h"
 
-#include "core/Log.h"
-#include "resources/FileHelpers.h"
+#include "base/FileHelpers.h"
+#include "base/Log.h"
 
 #include <charconv>
 #include <cstdint>

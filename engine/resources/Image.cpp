@@ -1,6 +1,6 @@
 #include "resources/Image.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 // The GL side of meshes: vertex buffer objects and drawing.
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "resources/Mesh.h"
 #include "resources/RenderStatistics.h"
 

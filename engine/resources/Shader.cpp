@@ -1,7 +1,7 @@
 #include "resources/Shader.h"
 
-#include "core/DemoSystem.h"
-#include "core/Log.h"
+#include "base/EngineServices.h"
+#include "base/Log.h"
 #include "resources/RenderStatistics.h"
 #include "resources/ShaderManager.h"
 
@@ -14,7 +14,7 @@ namespace democore {
 namespace {
 
 void report(const char* label) {
-    DemoSystem::instance().reportGLError(label);
+    engineServices().reportGLError(label);
 }
 
 // Logs the heading and the shader's info log when there is one.

@@ -1,9 +1,9 @@
 #include "resources/TextureManager.h"
 
-#include "core/DemoSystem.h"
-#include "core/Log.h"
+#include "base/EngineServices.h"
+#include "base/FileHelpers.h"
+#include "base/Log.h"
 #include "resources/FBOManager.h"
-#include "resources/FileHelpers.h"
 #include "resources/ImagePrefetch.h"
 #include "resources/RenderStatistics.h"
 
@@ -311,7 +311,7 @@ std::unique_ptr<Image> TextureManager::loadPNG(const std::string& path) {
 }
 
 void TextureManager::loadImages(const std::string& directory) {
-    DemoSystem& system = DemoSystem::instance();
+    EngineServices& system = engineServices();
     std::vector<std::string> names;
     listDirectory(directory, names, true);
     // Pictures decoded early for this folder are taken as they come, with their log
@@ -478,7 +478,7 @@ void TextureManager::uploadTextures() {
     logMessage("uploading textures to OpenGL");
     setTextureSettings(kNoTexture, TextureSettings{});
     glEnable(GL_TEXTURE_2D);
-    DemoSystem& system = DemoSystem::instance();
+    EngineServices& system = engineServices();
     int count = 0;
     uint64_t bytes = 0;
     for (auto& [name, image] : images_) {

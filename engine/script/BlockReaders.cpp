@@ -2,13 +2,13 @@
 // one record or configuration; the records go to their registries once the reader
 // returns, complete or not.
 
-#include "core/Demo.h"
-#include "core/DemoSystem.h"
-#include "core/Log.h"
+#include "base/EngineServices.h"
+#include "base/Log.h"
 #include "resources/Image.h"
 #include "resources/MeshManager.h"
 #include "resources/TextureManager.h"
 #include "script/ScriptLoader.h"
+#include "script/TimelineSink.h"
 #include "sync/SyncEditorClient.h"
 #include "sync/SyncManager.h"
 #include "sync/SyncTracks.h"
@@ -30,7 +30,7 @@ bool ScriptLoader::readKeyedBlock(const std::string& openMessage,
 }
 
 bool ScriptLoader::readDemoConfig() {
-    DemoSystem& system = DemoSystem::instance();
+    EngineServices& system = engineServices();
     return readKeyedBlock("config must start with {", [&](const Tokens& tokens) {
         const std::string& key = tokens[0];
         if (key == "sound" || key == "developermode") {
@@ -53,7 +53,7 @@ bool ScriptLoader::readDemoConfig() {
                 reportError("cannot parse endtime number");
                 endTime = 100;
             }
-            if (Demo* d = demo()) d->setEndTime(endTime);
+            if (TimelineSink* d = timeline()) d->setEndTime(endTime);
             system.setDemoEndDisplay(endTime);
         } else if (key == "jumptime") {
             if (!requireTokens(tokens, 3)) return;
@@ -112,7 +112,7 @@ bool ScriptLoader::readTimeline() {
             }
             if (!parseInt(tokens[i + 1], values[i])) reportError(kMessages[i]);
         }
-        if (Demo* d = demo()) d->addTimelineEntry(tokens[0], values[0], values[1], values[2]);
+        if (TimelineSink* d = timeline()) d->addTimelineEntry(tokens[0], values[0], values[1], values[2]);
     }
     return false;
 }

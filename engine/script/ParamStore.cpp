@@ -1,6 +1,6 @@
 #include "script/ParamStore.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "sync/SyncTrack.h"
 #include "sync/SyncTracks.h"
 

@@ -1,10 +1,10 @@
 #include "script/ScriptLoader.h"
 
-#include "core/Demo.h"
-#include "core/DemoContext.h"
-#include "core/Log.h"
-#include "resources/FileHelpers.h"
+#include "base/DemoContext.h"
+#include "base/FileHelpers.h"
+#include "base/Log.h"
 #include "script/ParamStore.h"
+#include "script/TimelineSink.h"
 #include "sync/SyncManager.h"
 
 #include <charconv>
@@ -186,8 +186,8 @@ std::string ScriptLoader::joinWords(const Tokens& tokens, size_t first) {
     return text;
 }
 
-Demo* ScriptLoader::demo() const {
-    return dynamic_cast<Demo*>(context_);
+TimelineSink* ScriptLoader::timeline() const {
+    return dynamic_cast<TimelineSink*>(context_);
 }
 
 int32_t ScriptLoader::prodType() const {

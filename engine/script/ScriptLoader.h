@@ -13,7 +13,7 @@
 namespace democore {
 
 class DemoContext;
-class Demo;
+class TimelineSink;
 
 class ScriptLoader {
   public:
@@ -98,7 +98,7 @@ class ScriptLoader {
     bool readTriggers(const std::string& name);
     bool readEvent(const std::string& name);
 
-    Demo* demo() const;
+    TimelineSink* timeline() const;
     int32_t prodType() const;
 
     std::vector<std::pair<int, std::string>> lines_; // (physical line number, text)

@@ -1,7 +1,7 @@
 #include "sync/MusicStream.h"
 
-#include "core/Log.h"
-#include "resources/FileHelpers.h"
+#include "base/FileHelpers.h"
+#include "base/Log.h"
 #include "platform/AudioSystem.h"
 #include "sync/Sound.h"
 

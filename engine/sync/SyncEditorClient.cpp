@@ -1,6 +1,6 @@
 #include "sync/SyncEditorClient.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 #include "sync/SyncTracks.h"
 
 #include <arpa/inet.h>

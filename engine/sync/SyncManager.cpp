@@ -1,7 +1,7 @@
 #include "sync/SyncManager.h"
 
-#include "core/DemoSystem.h"
-#include "core/Log.h"
+#include "base/EngineServices.h"
+#include "base/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@ namespace democore {
 
 namespace {
 int32_t demoNow() {
-    return DemoSystem::instance().currentTime();
+    return engineServices().currentTime();
 }
 
 // Whole beats in x, truncated towards zero; absurd tempos saturate instead of

@@ -1,7 +1,7 @@
 #include "sync/SyncTracks.h"
 
-#include "core/DemoSystem.h"
-#include "core/Log.h"
+#include "base/EngineServices.h"
+#include "base/Log.h"
 #include "sync/TrackFile.h"
 
 #include <algorithm>
@@ -47,7 +47,7 @@ float SyncTracks::value(std::string_view name) {
 }
 
 double SyncTracks::currentRow() const {
-    return timing_.rowAt(DemoSystem::instance().currentTime());
+    return timing_.rowAt(engineServices().currentTime());
 }
 
 int SyncTracks::loadDirectory(const std::string& dir) {

@@ -2,7 +2,7 @@
 // A lit, rotating mesh with a material, drawn into the feedback effect's target every
 // frame so its trails flow over a caustics feed. Placed on the timeline as "flow".
 
-#include "core/Scene.h"
+#include "base/Scene.h"
 #include "FeedbackEffect.h"
 #include "resources/Material.h"
 

@@ -3,7 +3,7 @@
 // benchmarks and the tests: everything between the demo's construction (script, dialog,
 // window, music) and initScenes.
 
-#include "core/RunProduction.h"
+#include "run/RunProduction.h"
 
 namespace democore {
 

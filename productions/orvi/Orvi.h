@@ -3,9 +3,9 @@
 // background, a title, a band of scrolling greetings and a fade to black. Tuning values
 // come from the parameter namespace "orvi", timing from the script's events.
 
-#include "core/Scene.h"
-#include "math/Vector3.h"
+#include "base/Scene.h"
 #include "IntroLayers.h"
+#include "math/Vector3.h"
 
 #include <array>
 #include <string>

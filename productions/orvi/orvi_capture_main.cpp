@@ -4,7 +4,7 @@
 
 #include "IntroStartup.h"
 
-#include "capture/RunCapture.h"
+#include "run/RunCapture.h"
 
 int main(int argc, char** argv) {
     return democore::runCapture(argc, argv, democore::orviProduction());

@@ -3,7 +3,7 @@
 
 #include "IntroStartup.h"
 
-#include "core/RunProduction.h"
+#include "run/RunProduction.h"
 
 int main() {
     return democore::runProduction(democore::orviProduction());

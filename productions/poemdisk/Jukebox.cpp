@@ -1,7 +1,7 @@
 #include "Jukebox.h"
 
-#include "core/Log.h"
-#include "resources/FileHelpers.h"
+#include "base/FileHelpers.h"
+#include "base/Log.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,8 +1,8 @@
 #include "Poem.h"
 
-#include "core/Log.h"
+#include "base/FileHelpers.h"
+#include "base/Log.h"
 #include "math/MathConstants.h"
-#include "resources/FileHelpers.h"
 #include "resources/Font.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 
 #include "PoetryDisk.h"
 
-#include "core/DemoContext.h"
-#include "core/Log.h"
+#include "base/DemoContext.h"
+#include "base/Log.h"
 #include "math/Color3.h"
 #include "script/ScriptLoader.h"
 

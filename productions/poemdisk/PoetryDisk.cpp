@@ -1,9 +1,9 @@
 #include "PoetryDisk.h"
 
-#include "PoemScriptBlocks.h"
+#include "base/Log.h"
 #include "core/DemoSystem.h"
-#include "core/Log.h"
 #include "platform/KeyCodes.h"
+#include "PoemScriptBlocks.h"
 #include "script/ScriptLoader.h"
 
 #include <algorithm>

@@ -4,9 +4,9 @@
 // plays the song chosen with the letter keys. Screens fade out over 500 ms, then the
 // next fades in over 500 ms; time comes from the engine's tick source.
 
-#include "core/DemoContext.h"
-#include "platform/StartupSettings.h"
+#include "base/DemoContext.h"
 #include "Jukebox.h"
+#include "platform/StartupSettings.h"
 #include "Poem.h"
 #include "SongInfo.h"
 

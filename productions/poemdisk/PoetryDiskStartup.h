@@ -2,7 +2,7 @@
 // The poetry disk's description and resources, shared by its program, its benchmark and
 // tests: only the fonts it draws with and their page pictures.
 
-#include "core/RunProduction.h"
+#include "run/RunProduction.h"
 
 namespace poemdisk {
 

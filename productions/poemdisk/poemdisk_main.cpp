@@ -3,7 +3,7 @@
 
 #include "PoetryDiskStartup.h"
 
-#include "core/RunProduction.h"
+#include "run/RunProduction.h"
 
 int main() {
     return democore::runProduction(poemdisk::poetryDiskProduction());

@@ -4,16 +4,16 @@
 // window system. On exit it prints the state the developer keys would have changed:
 // "time T unmuted U sound S field TEXT".
 
+#include "base/Log.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
-#include "core/FrameLoop.h"
-#include "core/Log.h"
 #include "gui/GUIDraw.h"
 #include "gui/GUIManager.h"
 #include "gui/GUIWidgets.h"
+#include "IntroStartup.h"
 #include "platform/GtkSettingsDialog.h"
 #include "platform/VideoCheck.h"
-#include "IntroStartup.h"
+#include "run/FrameLoop.h"
 
 #include <cstdio>
 #include <memory>

@@ -2,16 +2,16 @@
 // and the GL state left behind, read back from the back buffer. The GUI font's page is
 // replaced by an all-white one, so every glyph is a solid rectangle in the text colour.
 
-#include "GLTestSupport.h"
-#include "GUITestSupport.h"
-#include "TestSupport.h"
+#include "base/TickSource.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
-#include "core/TickSource.h"
+#include "GLTestSupport.h"
 #include "gui/GUIWindows.h"
+#include "GUITestSupport.h"
 #include "resources/RenderStatistics.h"
 #include "resources/TextureManager.h"
 #include "sync/SyncManager.h"
+#include "TestSupport.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>

@@ -8,13 +8,12 @@
 // To make the references again from the current drawing (only when a change to what is
 // drawn is intended): INTRO_FRAMES_WRITE=1 ctest -R IntroFrames
 
-#include "IntroTestSupport.h"
-#include "TestSupport.h"
+#include "base/TickSource.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
-#include "core/TickSource.h"
 #include "IntroLayers.h"
 #include "IntroStartup.h"
+#include "IntroTestSupport.h"
 #include "Orvi.h"
 #include "platform/StartupSettings.h"
 #include "resources/FontManager.h"
@@ -22,6 +21,7 @@
 #include "resources/TextureManager.h"
 #include "script/ParamStore.h"
 #include "sync/SyncManager.h"
+#include "TestSupport.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>

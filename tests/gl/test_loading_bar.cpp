@@ -1,9 +1,9 @@
 // The loading bar is redrawn at most once per display frame while loading goes on, and
 // always when it starts and when it completes.
 
-#include "GLTestSupport.h"
+#include "base/TickSource.h"
 #include "core/DemoSystem.h"
-#include "core/TickSource.h"
+#include "GLTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,9 @@
 // Frames of the intro scene in a real GL context, with single-colour fixture pictures,
 // a plasma program that paints its "fadein" value red and a font of solid blocks.
 
-#include "IntroTestSupport.h"
-#include "TestSupport.h"
+#include "base/TickSource.h"
 #include "core/DemoSystem.h"
-#include "core/TickSource.h"
+#include "IntroTestSupport.h"
 #include "Orvi.h"
 #include "resources/FontManager.h"
 #include "resources/RenderStatistics.h"
@@ -12,6 +11,7 @@
 #include "resources/TextureManager.h"
 #include "script/ParamStore.h"
 #include "sync/SyncManager.h"
+#include "TestSupport.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>

@@ -1,14 +1,14 @@
 // The poetry disk drawn in a real GL context: a poem's words in their styles with the
 // scroll bar, and the screens' texts where they belong.
 
-#include "GLTestSupport.h"
-#include "TestSupport.h"
+#include "base/TickSource.h"
 #include "core/DemoSystem.h"
-#include "core/TickSource.h"
+#include "GLTestSupport.h"
 #include "platform/AudioSystem.h"
 #include "PoetryDisk.h"
 #include "resources/FontManager.h"
 #include "resources/TextureManager.h"
+#include "TestSupport.h"
 
 #include <GL/glew.h>
 #include <gtest/gtest.h>

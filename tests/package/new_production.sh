@@ -22,7 +22,7 @@ WORK="$SCRATCH/$NAME"
 cmake --install "$BUILD" --prefix "$PREFIX" >"$SCRATCH/install.txt" 2>&1 \
   || { cat "$SCRATCH/install.txt" >&2; fail "cmake --install failed"; }
 [ -n "$(find "$PREFIX" -name OrviEngineConfig.cmake)" ] || fail "no OrviEngineConfig.cmake installed"
-[ -f "$PREFIX/include/orvi-engine/core/RunProduction.h" ] || fail "no engine headers installed"
+[ -f "$PREFIX/include/orvi-engine/run/RunProduction.h" ] || fail "no engine headers installed"
 
 "$ROOT/scripts/new-production.sh" --help | grep -q "^usage: scripts/new-production.sh NAME DIR" \
   || fail "new-production.sh --help"

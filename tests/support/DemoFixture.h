@@ -2,13 +2,13 @@
 // A demo without a window: the start-up dialog is answered "cancel" by a preset, the
 // clock runs on manual ticks and the log is captured.
 
-#include "TestSupport.h"
+#include "base/TickSource.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
-#include "core/TickSource.h"
 #include "platform/StartupSettings.h"
 #include "script/ParamStore.h"
 #include "sync/SyncManager.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,15 +3,15 @@
 // measure), a probe window and widget that journal the hooks they get, and a snapshot
 // set by hand.
 
+#include "base/FileHelpers.h"
 #include "DemoFixture.h"
-#include "core/FrameLoop.h"
 #include "gui/GUIComponent.h"
 #include "gui/GUIDraw.h"
 #include "gui/GUIInput.h"
 #include "gui/GUIManager.h"
 #include "gui/GUIWidgets.h"
-#include "resources/FileHelpers.h"
 #include "resources/Font.h"
+#include "run/FrameLoop.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // Shared helpers of the engine's tests.
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <string>
 #include <vector>

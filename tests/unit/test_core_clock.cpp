@@ -1,9 +1,9 @@
 // The demo clock, the frame-rate counter, the log line format and GL error names.
 
-#include "TestSupport.h"
+#include "base/DemoTimer.h"
+#include "base/Log.h"
 #include "core/DemoSystem.h"
-#include "core/DemoTimer.h"
-#include "core/Log.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 

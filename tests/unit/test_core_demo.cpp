@@ -1,8 +1,8 @@
 // The timeline production: activity, fixed steps, draw order, pause, developer keys.
 
 #include "DemoFixture.h"
-#include "core/FrameLoop.h"
 #include "platform/KeyCodes.h"
+#include "run/FrameLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The frame loop's seam for the developer overlay: when it is routed, snapshotted and
 // drawn, and that a frame it holds the keyboard in runs no developer or production key.
 
+#include "base/DeveloperOverlay.h"
 #include "DemoFixture.h"
-#include "core/DeveloperOverlay.h"
-#include "core/FrameLoop.h"
 #include "platform/KeyCodes.h"
+#include "run/FrameLoop.h"
 
 #include <gtest/gtest.h>
 

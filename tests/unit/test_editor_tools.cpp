@@ -2,8 +2,8 @@
 // grid's snapping and thinning, the loop span's clock arithmetic (with DemoTimer) and the
 // waveform's min/max reduction.
 
-#include "core/DemoTimer.h"
-#include "core/LoopSpan.h"
+#include "base/DemoTimer.h"
+#include "base/LoopSpan.h"
 #include "math/Spline.h"
 #include "math/SplineHistory.h"
 #include "sync/BeatGrid.h"

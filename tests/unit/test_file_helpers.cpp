@@ -1,4 +1,4 @@
-#include "resources/FileHelpers.h"
+#include "base/FileHelpers.h"
 
 #include "TestSupport.h"
 

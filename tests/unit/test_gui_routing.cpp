@@ -3,10 +3,10 @@
 // by hand and the windows are never drawn.
 
 #include "DemoFixture.h"
-#include "GUITestSupport.h"
-#include "core/FrameLoop.h"
 #include "gui/GUIDialogs.h"
+#include "GUITestSupport.h"
 #include "platform/KeyCodes.h"
+#include "run/FrameLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -123,6 +123,7 @@ class WindowSizeTest : public ::testing::Test {
 TEST_F(WindowSizeTest, MinimiseKeepsSizeAndRestoreResizesProjection) {
     GLWindow window;
     Projection& projection = DemoSystem::instance().projection();
+    window.setProjection(&projection);
     window.windowProc(sized(800, 600));
     EXPECT_EQ(window.width(), 800);
     EXPECT_EQ(window.height(), 600);
@@ -145,8 +146,9 @@ TEST_F(WindowSizeTest, MinimiseKeepsSizeAndRestoreResizesProjection) {
 
 TEST_F(WindowSizeTest, HeightZeroStoresOneInTheProjection) {
     GLWindow window;
-    window.windowProc(sized(640, 0));
     Projection& projection = DemoSystem::instance().projection();
+    window.setProjection(&projection);
+    window.windowProc(sized(640, 0));
     EXPECT_EQ(window.height(), 0);
     EXPECT_EQ(projection.height(), 1);
     EXPECT_FLOAT_EQ(projection.aspect(), 640.0f);

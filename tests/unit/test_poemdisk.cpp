@@ -3,11 +3,11 @@
 // the audio layer (SDL's disk driver shows what was heard).
 
 #include "DemoFixture.h"
-#include "core/FrameLoop.h"
 #include "platform/AudioSystem.h"
 #include "platform/KeyCodes.h"
 #include "PoetryDisk.h"
 #include "resources/FontManager.h"
+#include "run/FrameLoop.h"
 #include "test_audio_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "core/DemoSystem.h"
-#include "core/ReloadOnSave.h"
 #include "platform/FileWatcher.h"
+#include "run/ReloadOnSave.h"
 
 #include "TestSupport.h"
 

@@ -1,6 +1,6 @@
+#include "base/FileHelpers.h"
 #include "math/Spline.h"
 #include "math/SplineManager.h"
-#include "resources/FileHelpers.h"
 
 #include "TestSupport.h"
 

@@ -3,13 +3,13 @@
 // (0, 100, 1024, 550) on a 1024 × 768 screen, as the manager places it.
 
 #include "DemoFixture.h"
-#include "GUITestSupport.h"
-#include "core/FrameLoop.h"
 #include "gui/GUIDialogs.h"
 #include "gui/SplineEditorWindow.h"
+#include "GUITestSupport.h"
 #include "math/SplineHistory.h"
 #include "math/SplineManager.h"
 #include "platform/KeyCodes.h"
+#include "run/FrameLoop.h"
 
 #include <gtest/gtest.h>
 

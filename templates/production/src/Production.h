@@ -1,6 +1,6 @@
 #pragma once
 // What the engine needs to know of this production: its title, data folder and scenes.
 
-#include "core/RunProduction.h"
+#include "run/RunProduction.h"
 
 democore::Production production();

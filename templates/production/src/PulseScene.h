@@ -4,7 +4,7 @@
 // the "hits" triggers add a kick and the spline "testispline" (the one the overlay's
 // spline editor edits) sets its brightness over time.
 
-#include "core/Scene.h"
+#include "base/Scene.h"
 
 class PulseScene : public democore::Scene {
   public:

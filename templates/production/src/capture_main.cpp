@@ -3,7 +3,7 @@
 
 #include "Production.h"
 
-#include "capture/RunCapture.h"
+#include "run/RunCapture.h"
 
 int main(int argc, char** argv) {
     return democore::runCapture(argc, argv, production());

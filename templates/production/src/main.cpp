@@ -2,7 +2,7 @@
 
 #include "Production.h"
 
-#include "core/RunProduction.h"
+#include "run/RunProduction.h"
 
 int main() {
     return democore::runProduction(production());

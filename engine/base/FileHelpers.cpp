@@ -1,6 +1,6 @@
-#include "resources/FileHelpers.h"
+#include "base/FileHelpers.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,10 +1,8 @@
-#include "core/RunProduction.h"
+#include "run/RunProduction.h"
 
+#include "base/Log.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
-#include "core/FrameLoop.h"
-#include "core/Log.h"
-#include "core/ReloadOnSave.h"
 #include "gui/GUIManager.h"
 #include "math/Random.h"
 #include "platform/DataFolder.h"
@@ -16,6 +14,8 @@
 #include "resources/MeshManager.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
+#include "run/FrameLoop.h"
+#include "run/ReloadOnSave.h"
 
 #include <cstdio>
 
@@ -47,7 +47,10 @@ void loadProductionResources(Demo& demo, const Production& production) {
         demo.addScene(scene.name, scene.create().release());
     textures.uploadTextures();
     ShaderManager::instance().loadShaders();
-    if (DemoSystem::instance().isSplinePreview()) installSplinePreview();
+    if (DemoSystem::instance().isSplinePreview()) {
+        installSplinePreview();
+        setSplinePreviewDraw(drawSplinePreview);
+    }
 }
 
 int runProduction(const Production& production) {

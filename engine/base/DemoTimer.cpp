@@ -1,6 +1,6 @@
-#include "core/DemoTimer.h"
+#include "base/DemoTimer.h"
 
-#include "core/Log.h"
+#include "base/Log.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,10 +1,10 @@
-#include "core/ReloadOnSave.h"
+#include "run/ReloadOnSave.h"
 
+#include "base/FileHelpers.h"
+#include "base/Log.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
-#include "core/Log.h"
 #include "platform/FileWatcher.h"
-#include "resources/FileHelpers.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
 

@@ -4,16 +4,16 @@
 // to ffmpeg as raw RGBA, and ffmpeg cuts the song to the same span itself. Runs from
 // the production's folder like the production and writes log.txt there.
 
-#include "capture/RunCapture.h"
+#include "run/RunCapture.h"
 
+#include "base/Log.h"
+#include "base/TickSource.h"
 #include "capture/CaptureFrames.h"
 #include "capture/CaptureOptions.h"
 #include "capture/FrameHashes.h"
 #include "capture/OffscreenTarget.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
-#include "core/Log.h"
-#include "core/TickSource.h"
 #include "platform/EncoderProcess.h"
 #include "platform/VideoCheck.h"
 #include "resources/FBOManager.h"

@@ -4,7 +4,7 @@
 // runCapture with the description its program gives runProduction; it runs from the
 // same folder and writes log.txt there.
 
-#include "core/RunProduction.h"
+#include "run/RunProduction.h"
 
 namespace democore {
 

@@ -2,7 +2,7 @@
 // The program's frame loop: one iteration clocks, dispatches at most one window
 // message, runs the developer keys, updates and draws the production and swaps.
 
-#include "core/DemoContext.h"
+#include "base/DemoContext.h"
 
 #include <functional>
 #include <string>

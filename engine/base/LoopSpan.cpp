@@ -1,4 +1,4 @@
-#include "core/LoopSpan.h"
+#include "base/LoopSpan.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "core/DeveloperOverlay.h"
+#include "base/DeveloperOverlay.h"
 
 namespace democore {
 

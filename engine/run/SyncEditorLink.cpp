@@ -1,9 +1,8 @@
-#include "sync/SyncEditorLink.h"
+#include "run/SyncEditorLink.h"
 
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
 #include "sync/SyncEditorClient.h"
-#include "sync/SyncTracks.h"
 
 namespace democore {
 
@@ -37,10 +36,6 @@ class FrameHost final : public SyncEditorClient::Host {
 void pollSyncEditor(DemoContext& context) {
     FrameHost host(context);
     SyncEditorClient::instance().poll(host, DemoSystem::instance().isDeveloperMode());
-}
-
-void loadSyncTracks() {
-    SyncTracks::instance().loadDirectory(kSyncTrackDirectory);
 }
 
 } // namespace democore

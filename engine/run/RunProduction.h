@@ -5,8 +5,8 @@
 // resources. The program runs from the folder holding the data folder and writes
 // log.txt there.
 
-#include "core/DemoContext.h"
-#include "core/Scene.h"
+#include "base/DemoContext.h"
+#include "base/Scene.h"
 
 #include <cstdint>
 #include <functional>

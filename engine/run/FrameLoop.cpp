@@ -1,13 +1,13 @@
-#include "core/FrameLoop.h"
+#include "run/FrameLoop.h"
 
+#include "base/DeveloperOverlay.h"
+#include "base/Log.h"
 #include "core/DemoSystem.h"
-#include "core/DeveloperOverlay.h"
-#include "core/Log.h"
-#include "core/ReloadOnSave.h"
 #include "math/Color3.h"
 #include "resources/FontManager.h"
 #include "resources/RenderStatistics.h"
-#include "sync/SyncEditorLink.h"
+#include "run/ReloadOnSave.h"
+#include "run/SyncEditorLink.h"
 #include "sync/SyncManager.h"
 
 #include <GL/glew.h>

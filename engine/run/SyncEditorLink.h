@@ -9,7 +9,4 @@ class DemoContext;
 // Once per frame, after the developer keys and before the update.
 void pollSyncEditor(DemoContext& context);
 
-// Start-up: reads every track file of data/tracks/.
-void loadSyncTracks();
-
 } // namespace democore

@@ -2,8 +2,8 @@
 // The demo clock: runs on the system ticks and is pulled to the music position when
 // the two drift apart.
 
-#include "core/LoopSpan.h"
-#include "core/TickSource.h"
+#include "base/LoopSpan.h"
+#include "base/TickSource.h"
 
 #include <cstdint>
 
