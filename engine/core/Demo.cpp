@@ -7,6 +7,7 @@
 #include "resources/ImagePrefetch.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
+#include "script/ParamStore.h"
 #include "script/ScriptLoader.h"
 #include "sync/MusicStream.h"
 #include "sync/SyncManager.h"
@@ -45,9 +46,10 @@ bool overlayEndsRun() {
 
 Demo::Demo(int32_t type, const std::string& scriptPath) : DemoContext(type), scriptPath_(scriptPath) {
     logMessage("initializing demo");
-    {
-        ScriptLoader loader;
-        loader.load(scriptPath_, this);
+    if (!readScriptAtStart(scriptPath_, this)) {
+        startupFailed_ = true;
+        initialized_ = false;
+        return;
     }
     // The music and the pictures decode on two workers while the dialog waits and the
     // window opens; loading them takes the results, and logs, as it always has.
@@ -214,9 +216,19 @@ void Demo::reloadScript() {
     std::map<std::string, std::vector<StepTimer>> stepTimers;
     for (const auto& entry : timeline_)
         stepTimers[entry->sceneName].push_back(entry->stepTimer);
-    clearTimeline();
+    // A script that cannot be read changes nothing; one that reads keeps the last good
+    // value of every parameter it lacks.
+    std::vector<std::unique_ptr<TimelineEntry>> previous = std::move(timeline_);
+    timeline_.clear();
+    const ParamStore::Snapshot values = ParamStore::instance().snapshot();
     ScriptLoader loader;
-    loader.load(scriptPath_, this);
+    if (!loader.load(scriptPath_, this)) {
+        timeline_ = std::move(previous);
+        logMessage("script reload: " + scriptPath_ + " could not be read, the demo goes on as it was");
+        return;
+    }
+    previous.clear();
+    keepMissingValues(values);
     std::map<std::string, size_t> taken;
     for (auto& entry : timeline_) {
         const auto old = stepTimers.find(entry->sceneName);

@@ -2,6 +2,7 @@
 
 #include "base/EngineServices.h"
 #include "base/Log.h"
+#include "base/LogOnce.h"
 #include "resources/RenderStatistics.h"
 #include "resources/ShaderManager.h"
 
@@ -111,14 +112,13 @@ void Shader::checkBound() const {
 
 int Shader::getUniformLocation(const char* name) {
     const GLint location = glGetUniformLocationARB(program_, name);
-    if (location == -1)
-        logMessage("Cannot find uniform variable " + std::string(name) + " in shader " + name_);
+    if (location == -1) logOnce("Cannot find uniform variable " + std::string(name) + " in shader " + name_);
     return location;
 }
 
 int Shader::getAttribLocation(const char* name) {
     const GLint location = glGetAttribLocationARB(program_, name);
-    if (location == -1) logMessage("Cannot find attrib " + std::string(name) + " in shader " + name_);
+    if (location == -1) logOnce("Cannot find attrib " + std::string(name) + " in shader " + name_);
     return location;
 }
 

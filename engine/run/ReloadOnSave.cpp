@@ -2,6 +2,7 @@
 
 #include "base/FileHelpers.h"
 #include "base/Log.h"
+#include "base/LogOnce.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
 #include "platform/FileWatcher.h"
@@ -85,6 +86,7 @@ void pollReloadOnSave(DemoContext& context) {
             Demo* demo = dynamic_cast<Demo*>(&context);
             if (!demo || scriptDone) break;
             logMessage("file saved, reloading " + path);
+            forgetLoggedOnce();
             demo->reloadScript();
             // The script reload built the shaders again too.
             scriptDone = shadersDone = true;
@@ -92,12 +94,14 @@ void pollReloadOnSave(DemoContext& context) {
         }
         case SavedFileKind::Shader:
             logMessage("file saved, reloading " + path);
+            forgetLoggedOnce();
             // Only the program this file belongs to; the others are unchanged.
             if (shadersDone) break;
             ShaderManager::instance().reloadShaderFile(path.substr(kShaderDir.size() + 1));
             break;
         case SavedFileKind::Picture:
             logMessage("file saved, reloading " + path);
+            forgetLoggedOnce();
             TextureManager::instance().reloadImage(path.substr(kGraphicsDir.size() + 1));
             break;
         case SavedFileKind::Ignored:

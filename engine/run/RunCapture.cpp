@@ -7,6 +7,7 @@
 #include "run/RunCapture.h"
 
 #include "base/Log.h"
+#include "base/LogOnce.h"
 #include "base/TickSource.h"
 #include "capture/CaptureFrames.h"
 #include "capture/CaptureOptions.h"
@@ -199,6 +200,7 @@ int capture(const CaptureOptions& options, const Production& production) {
     if (fbo) fbo->setScreenFramebuffer(0);
     target.release();
     demo->stop();
+    logRepeatSummary();
     demo.reset();
 
     if (!ok) {

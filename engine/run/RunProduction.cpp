@@ -1,6 +1,7 @@
 #include "run/RunProduction.h"
 
 #include "base/Log.h"
+#include "base/LogOnce.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
 #include "gui/GUIManager.h"
@@ -94,6 +95,7 @@ int runProduction(const Production& production) {
         exitCode = runFrameLoop(*context);
         if (production.reloadOnSave) stopReloadOnSave();
         context->stop();
+        logRepeatSummary();
         TextureManager::instance().dumpUnusedImages();
         if (production.listUnusedShaders) ShaderManager::instance().dumpUnusedShaders();
     } else if (context->startupFailed()) {

@@ -1,6 +1,7 @@
 #include "script/ParamStore.h"
 
 #include "base/Log.h"
+#include "base/LogOnce.h"
 #include "sync/SyncTrack.h"
 #include "sync/SyncTracks.h"
 
@@ -15,11 +16,17 @@ const char* const kAddEnding = "\" into params though it already exists!";
 
 // Reads are on every frame's path: find() with a string_view key does not allocate.
 // Only the miss builds a log line.
+// A miss is logged once per name and namespace until the script is read again.
+void reportMissing(const char* typeText, std::string_view name, const std::string& ns) {
+    logOnce(std::string("trying to get ") + typeText + " \"" + std::string(name) + kGetEnding,
+            "namespace " + (ns.empty() ? std::string("(none)") : ns));
+}
+
 template <class Map, class T>
-T lookup(const Map& table, std::string_view name, const char* typeText, const T& fallback) {
+T lookup(const Map& table, std::string_view name, const char* typeText, const T& fallback, const std::string& ns) {
     auto it = table.find(name);
     if (it != table.end()) return it->second;
-    logMessage(std::string("trying to get ") + typeText + " \"" + std::string(name) + kGetEnding);
+    reportMissing(typeText, name, ns);
     return fallback;
 }
 
@@ -37,7 +44,7 @@ void refuse(const char* typeText, const std::string& name) {
 float ParamNamespace::getFloat(std::string_view name) const {
     auto it = floats_.find(name);
     if (it == floats_.end()) {
-        logMessage("trying to get float \"" + std::string(name) + kGetEnding);
+        reportMissing("float", name, name_);
         return 0.0f;
     }
     const FloatParam& param = it->second;
@@ -45,28 +52,28 @@ float ParamNamespace::getFloat(std::string_view name) const {
     return param.value;
 }
 int32_t ParamNamespace::getInt(std::string_view name) const {
-    return lookup(ints_, name, "int", int32_t(0));
+    return lookup(ints_, name, "int", int32_t(0), name_);
 }
 Vector3 ParamNamespace::getVector3(std::string_view name) const {
-    return lookup(vectors_, name, "Vector3", Vector3());
+    return lookup(vectors_, name, "Vector3", Vector3(), name_);
 }
 Color3 ParamNamespace::getColor3(std::string_view name) const {
-    return lookup(colours_, name, "Color3", Color3());
+    return lookup(colours_, name, "Color3", Color3(), name_);
 }
 Color4 ParamNamespace::getColor4(std::string_view name) const {
-    return lookup(colours4_, name, "Color4", Color4(0.0f, 0.0f, 0.0f, 0.0f));
+    return lookup(colours4_, name, "Color4", Color4(0.0f, 0.0f, 0.0f, 0.0f), name_);
 }
 std::string ParamNamespace::getString(std::string_view name) const {
-    return lookup(strings_, name, "string", std::string());
+    return lookup(strings_, name, "string", std::string(), name_);
 }
 bool ParamNamespace::getBool(std::string_view name) const {
-    return lookup(bools_, name, "bool", true);
+    return lookup(bools_, name, "bool", true, name_);
 }
 int32_t ParamNamespace::getBlendMode(std::string_view name) const {
-    return lookup(blendModes_, name, "blendmode", int32_t(0));
+    return lookup(blendModes_, name, "blendmode", int32_t(0), name_);
 }
 Range ParamNamespace::getRange(std::string_view name) const {
-    return lookup(ranges_, name, "range", Range());
+    return lookup(ranges_, name, "range", Range(), name_);
 }
 
 void ParamNamespace::addFloat(const std::string& name, float value) {
@@ -219,6 +226,32 @@ int32_t ParamStore::getBlendMode(std::string_view name) {
 }
 Range ParamStore::getRange(std::string_view name) {
     return getRange(currentNamespace_, name);
+}
+
+size_t ParamNamespace::keepMissing(const ParamNamespace& before) {
+    size_t kept = 0;
+    const auto merge = [&kept](auto& table, const auto& old) {
+        const size_t size = table.size();
+        table.insert(old.begin(), old.end()); // names already present stay as they are
+        kept += table.size() - size;
+    };
+    merge(floats_, before.floats_);
+    merge(ints_, before.ints_);
+    merge(vectors_, before.vectors_);
+    merge(colours_, before.colours_);
+    merge(colours4_, before.colours4_);
+    merge(strings_, before.strings_);
+    merge(bools_, before.bools_);
+    merge(blendModes_, before.blendModes_);
+    merge(ranges_, before.ranges_);
+    return kept;
+}
+
+size_t ParamStore::keepMissing(const Snapshot& before) {
+    size_t kept = 0;
+    for (const auto& [name, ns] : before)
+        kept += getNamespace(name).keepMissing(ns);
+    return kept;
 }
 
 void ParamStore::clearValues() {

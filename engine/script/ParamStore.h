@@ -47,6 +47,8 @@ public:
     void addRange(const std::string& name, const Range& value);
 
     void clear();
+    // Adds every value of `before` whose name this namespace lacks; returns how many.
+    size_t keepMissing(const ParamNamespace& before);
 
 private:
     template <class T> using Table = std::map<std::string, T, std::less<>>;
@@ -108,6 +110,12 @@ public:
 
     // Empties every namespace; the namespaces stay registered.
     void clearValues();
+    // The values as they stand, and, after a reload, every value of that copy whose name
+    // the reloaded script lacks put back (a broken or half-written script keeps what the
+    // last good one said). Returns how many values were put back.
+    using Snapshot = std::map<std::string, ParamNamespace, std::less<>>;
+    Snapshot snapshot() const { return namespaces_; }
+    size_t keepMissing(const Snapshot& before);
     bool hasNamespace(std::string_view ns) const { return namespaces_.find(ns) != namespaces_.end(); }
     // Fetches (creating when missing) a namespace.
     ParamNamespace& getNamespace(std::string_view ns);

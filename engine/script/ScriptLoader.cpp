@@ -3,6 +3,8 @@
 #include "base/DemoContext.h"
 #include "base/FileHelpers.h"
 #include "base/Log.h"
+#include "base/LogOnce.h"
+#include "platform/ErrorBox.h"
 #include "script/ParamStore.h"
 #include "script/TimelineSink.h"
 #include "sync/SyncManager.h"
@@ -103,11 +105,32 @@ bool ScriptLoader::readFile(const std::string& path) {
     // Opened by its real name on disk, like every data file; a directory opens on
     // Linux but holds no lines, so it is refused as unreadable.
     const std::string real = resolvePath(path);
+    fileMissing_ = false;
+    unreadReason_.clear();
+    namespace fs = std::filesystem;
     std::error_code ec;
+    const fs::file_status link = fs::symlink_status(real, ec);
+    const fs::file_status target = fs::status(real, ec);
     std::ifstream in;
-    if (!std::filesystem::is_directory(real, ec)) in.open(real);
+    if (link.type() == fs::file_type::not_found) {
+        fileMissing_ = true;
+    } else if (target.type() == fs::file_type::directory) {
+        unreadReason_ = "is a directory";
+    } else if (target.type() == fs::file_type::not_found || ec) {
+        // A dangling link or a loop of links.
+        unreadReason_ = "is a link that leads to no file";
+    } else {
+        const std::uintmax_t size = fs::file_size(real, ec);
+        if (!ec && size > kMaxScriptBytes)
+            unreadReason_ = "is " + std::to_string(size) + " bytes, larger than any script (at most " +
+                            std::to_string(kMaxScriptBytes) + ")";
+        else
+            in.open(real);
+        if (unreadReason_.empty() && !in.is_open()) unreadReason_ = "cannot be opened for reading";
+    }
     if (!in.is_open()) {
         logMessage("ScriptLoader::readFile() - cannot open file " + path + " for reading!");
+        if (!unreadReason_.empty()) logMessage("script file " + path + " " + unreadReason_);
         return false;
     }
     lines_.clear();
@@ -168,8 +191,41 @@ bool ScriptLoader::skipBlock() {
 }
 
 void ScriptLoader::reportError(const std::string& message) {
-    logMessage("!! parse error on line(" + std::to_string(currentLine_) + ") : " + message);
+    if (errorCount_ < kMaxListedErrors)
+        logMessage("!! parse error on line(" + std::to_string(currentLine_) + ") : " + printable(message));
     ++errorCount_;
+}
+
+std::string ScriptLoader::printable(const std::string& text) {
+    static const char* const hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    const auto quote = [&](unsigned char c) {
+        out += "\\x";
+        out += hex[c >> 4];
+        out += hex[c & 15];
+    };
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+            ++i;
+            continue;
+        }
+        // A whole UTF-8 sequence is text; a lone or broken one is quoted byte by byte.
+        size_t length = c >= 0xc2 && c <= 0xdf ? 2 : c >= 0xe0 && c <= 0xef ? 3 : c >= 0xf0 && c <= 0xf4 ? 4 : 0;
+        bool whole = length > 0 && i + length <= text.size();
+        for (size_t k = 1; whole && k < length; ++k)
+            whole = (static_cast<unsigned char>(text[i + k]) & 0xc0) == 0x80;
+        if (whole) {
+            out.append(text, i, length);
+            i += length;
+        } else {
+            quote(c);
+            ++i;
+        }
+    }
+    return out;
 }
 
 void ScriptLoader::registerBlock(const std::string& keyword, int32_t prodType, const std::string& refusal,
@@ -186,6 +242,22 @@ std::string ScriptLoader::joinWords(const Tokens& tokens, size_t first) {
     return text;
 }
 
+bool readScriptAtStart(const std::string& path, DemoContext* context) {
+    ScriptLoader loader;
+    if (loader.load(path, context) || loader.fileMissing()) return true;
+    const std::string text = "Cannot read the script " + path + ": it " + loader.unreadReason() + ".";
+    logMessage(text);
+    showErrorBox("Error", text);
+    return false;
+}
+
+void keepMissingValues(const ParamStore::Snapshot& before) {
+    const size_t kept = ParamStore::instance().keepMissing(before);
+    if (kept > 0)
+        logMessage("script reload: " + std::to_string(kept) + " value" + (kept == 1 ? "" : "s") +
+                   " the script no longer sets keep their last values");
+}
+
 TimelineSink* ScriptLoader::timeline() const {
     return dynamic_cast<TimelineSink*>(context_);
 }
@@ -197,12 +269,15 @@ int32_t ScriptLoader::prodType() const {
 bool ScriptLoader::load(const std::string& path, DemoContext* context) {
     context_ = context;
     logMessage("loading script " + path);
-    if (!readFile(path)) {
+    const bool read = readFile(path);
+    if (!read) {
         logMessage("cannot open script file " + path + " for reading!");
     } else {
         nextIndex_ = 0;
         currentLine_ = 0;
         errorCount_ = 0;
+        // What the new script lacks is reported afresh.
+        forgetLoggedOnce();
         SyncManager::instance().clear();
         ParamStore::instance().clearValues();
         Tokens header;
@@ -213,12 +288,16 @@ bool ScriptLoader::load(const std::string& path, DemoContext* context) {
         }
         if (statements == 0) logMessage("script file " + path + " holds no statements, nothing to play!");
         // One line naming the file, so a run of errors says where they came from.
+        if (errorCount_ > kMaxListedErrors)
+            logMessage("script file " + path + ": " + std::to_string(errorCount_ - kMaxListedErrors) +
+                       " more parse errors not listed");
         if (errorCount_ > 0)
             logMessage("script file " + path + " has " + std::to_string(errorCount_) + " parse error" +
-                       (errorCount_ == 1 ? "" : "s") + ", listed above");
+                       (errorCount_ == 1 ? "" : "s") + (errorCount_ > kMaxListedErrors ? ", the first " +
+                       std::to_string(kMaxListedErrors) + " listed above" : ", listed above"));
     }
     logMessage("Parsing done!");
-    return true;
+    return read;
 }
 
 bool ScriptLoader::requireName(const Tokens& header) {
@@ -304,6 +383,10 @@ void ScriptLoader::dispatch(const Tokens& header) {
             return;
         }
         block->read(*this, context_);
+    } else if (keyword == "poem" || keyword == "songinfo") {
+        // The poetry disk's blocks, read only where that production registered them.
+        reportError("poems are not supported in this prod type");
+        skipBlock();
     } else {
         reportError("unknown block = " + keyword);
     }

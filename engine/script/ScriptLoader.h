@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,19 +14,40 @@
 namespace democore {
 
 class DemoContext;
+class ParamNamespace;
 class TimelineSink;
+
+// The first reading of a production's script: false when the file exists but cannot be
+// read (a directory, a broken link, no permission, far too large); the log and an error
+// box then name the file and why, and the program should end with a failure. A missing
+// file is no failure here: the production then plays what it has.
+bool readScriptAtStart(const std::string& path, DemoContext* context);
+
+// After a reload that read: puts back the values of `before` the new script lacks and
+// logs how many, when any.
+void keepMissingValues(const std::map<std::string, ParamNamespace, std::less<>>& before);
 
 class ScriptLoader {
   public:
     using Tokens = std::vector<std::string>;
 
     // Reads and runs the whole script for the context (null: no production-specific
-    // blocks are accepted). Always true; problems are logged.
+    // blocks are accepted). False when the file could not be read: nothing of the
+    // context or of the stores was touched then. Parse problems are logged.
     bool load(const std::string& path, DemoContext* context);
 
     // Keeps the meaningful lines of the file: comments, empty and blank-only lines are
     // dropped, ";" and tabs are deleted. False (and one log line) when unreadable.
     bool readFile(const std::string& path);
+    // After a failed readFile: true when no file of that name exists; otherwise
+    // unreadReason() says why the file there could not be read ("is a directory",
+    // "is 52428800 bytes, larger than any script (at most 4194304)", ...).
+    bool fileMissing() const { return fileMissing_; }
+    const std::string& unreadReason() const { return unreadReason_; }
+    // Larger files are refused: no real script comes near it.
+    static constexpr std::uintmax_t kMaxScriptBytes = 4u << 20;
+    // Parse errors listed per load; the rest are counted in one line.
+    static constexpr int kMaxListedErrors = 50;
 
     // The next kept line as words, lower-cased first when asked (the stored line stays
     // lowered). False at the end of the script, leaving `tokens` as it was.
@@ -36,7 +58,11 @@ class ScriptLoader {
     bool skipBlock();
 
     // "!! parse error on line(N) : " + message, N the physical line last handed out.
+    // Bytes that are neither printable nor part of UTF-8 text are quoted as \xNN. Only
+    // the first kMaxListedErrors of a load are logged; the load's summary counts them all.
     void reportError(const std::string& message);
+    // The message's bytes with control bytes and broken UTF-8 quoted as \xNN.
+    static std::string printable(const std::string& text);
 
     // The longest decimal number at the start of the token (trailing text ignored; no
     // locale). On failure, including values out of range, `value` keeps what it had and
@@ -106,6 +132,8 @@ class ScriptLoader {
     int nextIndex_ = 0;
     int currentLine_ = 0; // physical number of the line last handed out
     int errorCount_ = 0; // parse errors of the current load
+    bool fileMissing_ = false;
+    std::string unreadReason_;
     std::string namespaceName_;
     DemoContext* context_ = nullptr;
 };

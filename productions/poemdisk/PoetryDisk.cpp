@@ -4,6 +4,7 @@
 #include "core/DemoSystem.h"
 #include "platform/KeyCodes.h"
 #include "PoemScriptBlocks.h"
+#include "script/ParamStore.h"
 #include "script/ScriptLoader.h"
 
 #include <algorithm>
@@ -27,9 +28,9 @@ namespace {
 PoetryDisk::PoetryDisk(int32_t prodType, const std::string& scriptPath)
     : DemoContext(prodType), jukebox_(std::make_unique<Jukebox>()), scriptPath_(scriptPath) {
     logMessage("initializing poem disk");
-    {
-        democore::ScriptLoader loader;
-        loader.load(scriptPath_, this);
+    if (!democore::readScriptAtStart(scriptPath_, this)) {
+        startupFailed_ = true;
+        return;
     }
 
     DemoSystem& system = DemoSystem::instance();
@@ -84,12 +85,19 @@ void PoetryDisk::addSongInfo(std::unique_ptr<SongInfo> song) {
 }
 
 void PoetryDisk::reloadScript() {
-    currentPoem_ = nullptr;
+    // A script that cannot be read changes nothing; one that reads keeps the last good
+    // value of every parameter it lacks.
+    auto previous = std::move(poems_);
     poems_.clear();
-    {
-        democore::ScriptLoader loader;
-        loader.load(scriptPath_, this);
+    const democore::ParamStore::Snapshot values = democore::ParamStore::instance().snapshot();
+    democore::ScriptLoader loader;
+    if (!loader.load(scriptPath_, this)) {
+        poems_ = std::move(previous);
+        logMessage("script reload: " + scriptPath_ + " could not be read, the disk goes on as it was");
+        return;
     }
+    currentPoem_ = nullptr;
+    democore::keepMissingValues(values);
     if (currentPoemIndex_ >= 0 && currentPoemIndex_ < static_cast<int>(poems_.size()))
         currentPoem_ = poems_[static_cast<size_t>(currentPoemIndex_)].get();
 }

@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include "base/LogOnce.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +11,8 @@
 namespace testsupport {
 
 LogCapture::LogCapture() {
+    // Each test sees its own first report of a missing name.
+    democore::forgetLoggedOnce();
     democore::Log::instance().setListener([this](const std::string& text, bool isPrefixed) {
         lines.push_back(text);
         prefixed.push_back(isPrefixed);

@@ -1,5 +1,7 @@
 #include "script/ParamStore.h"
 
+#include "base/LogOnce.h"
+
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,10 +37,51 @@ TEST_F(ParamStoreTest, MissingValuesLogAndReadDefaults) {
     };
     EXPECT_EQ(log.lines, expected);
 
-    // A miss inserts nothing: asking again logs again.
+    // A miss inserts nothing; asked again (every frame), it is not logged again until
+    // the script is read again, and the end of the run counts the asks.
     log.clear();
     EXPECT_TRUE(store.getBool("x"));
+    EXPECT_TRUE(log.lines.empty());
+    forgetLoggedOnce();
+    EXPECT_TRUE(store.getBool("x"));
     EXPECT_EQ(log.lines, std::vector<std::string>{"trying to get bool \"x" + end});
+    log.clear();
+    logRepeatSummary();
+    EXPECT_TRUE(log.contains("repeated 3 times: trying to get bool \"x" + end + " (namespace ns)"));
+    EXPECT_TRUE(log.contains("repeated 1 times: trying to get float \"x" + end + " (namespace ns)") == false);
+}
+
+TEST_F(ParamStoreTest, OneNameMissingInTwoNamespacesIsReportedForEach) {
+    store.addFloat("a", "other", 1.0f);
+    store.addFloat("b", "other", 1.0f);
+    for (int frame = 0; frame < 3; ++frame) {
+        store.getFloat("a", "speed");
+        store.getFloat("b", "speed");
+    }
+    EXPECT_EQ(log.count("trying to get float \"speed\" from params though it doesn't exist!"), 2);
+    log.clear();
+    logRepeatSummary();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             "repeated 3 times: trying to get float \"speed\" from params though it doesn't exist! (namespace a)",
+                             "repeated 3 times: trying to get float \"speed\" from params though it doesn't exist! (namespace b)"}));
+}
+
+TEST_F(ParamStoreTest, KeepMissingPutsBackOnlyWhatTheNewValuesLack) {
+    store.addFloat("intro", "speed", 3.0f);
+    store.addFloat("intro", "shadowoffs", 0.25f);
+    store.addString("intro", "title", "old");
+    store.addColor3("intro", "tint", Color3(1, 0, 0));
+    const ParamStore::Snapshot before = store.snapshot();
+    // The reload: a tweak of one value, and a broken block that lost the others.
+    store.clearValues();
+    store.addFloat("intro", "shadowoffs", 0.5f);
+    store.addString("intro", "title", "new");
+    EXPECT_EQ(store.keepMissing(before), 2u);
+    EXPECT_EQ(store.getFloat("intro", "shadowoffs"), 0.5f);
+    EXPECT_EQ(store.getString("intro", "title"), "new");
+    EXPECT_EQ(store.getFloat("intro", "speed"), 3.0f);
+    EXPECT_EQ(store.getColor3("intro", "tint"), Color3(1, 0, 0));
+    EXPECT_TRUE(log.lines.empty());
 }
 
 TEST_F(ParamStoreTest, FirstDefinitionWinsAndDuplicatesAreLogged) {

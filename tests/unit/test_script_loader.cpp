@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 using namespace democore;
@@ -393,7 +394,8 @@ TEST_F(ScriptTest, EndTimeWordGivesDemo100) {
 TEST_F(ScriptTest, MissingScript) {
     log.clear();
     ScriptLoader loader;
-    EXPECT_TRUE(loader.load("no/such/script.txt", nullptr));
+    EXPECT_FALSE(loader.load("no/such/script.txt", nullptr));
+    EXPECT_TRUE(loader.fileMissing());
     const std::vector<std::string> expected = {
         "loading script no/such/script.txt",
         "ScriptLoader::readFile() - cannot open file no/such/script.txt for reading!",
@@ -419,9 +421,103 @@ TEST_F(ScriptTest, ScriptPathIsResolvedLikeOtherDataFiles) {
     ScriptLoader().load(dir, nullptr);
     const std::vector<std::string> expected = {
         "loading script " + dir, "ScriptLoader::readFile() - cannot open file " + dir + " for reading!",
-        "cannot open script file " + dir + " for reading!", "Parsing done!"};
+        "script file " + dir + " is a directory", "cannot open script file " + dir + " for reading!",
+        "Parsing done!"};
     EXPECT_EQ(log.lines, expected);
     EXPECT_FLOAT_EQ(params().getFloat("kept", "x"), 1.0f);
+}
+
+TEST_F(ScriptTest, ScriptsThatCannotBeReadSayWhyAndChangeNothing) {
+    namespace fs = std::filesystem;
+    const std::string dir = testsupport::scratchDir("unreadable");
+    fs::create_directory(dir + "/folder");
+    fs::create_symlink(dir + "/nowhere.txt", dir + "/dangling.txt");
+    fs::create_symlink(dir + "/loop_b.txt", dir + "/loop_a.txt");
+    fs::create_symlink(dir + "/loop_a.txt", dir + "/loop_b.txt");
+    {
+        // Larger than any script: refused before a byte is read.
+        std::ofstream big(dir + "/big.txt", std::ios::binary);
+        big.seekp(static_cast<std::streamoff>(ScriptLoader::kMaxScriptBytes));
+        big.put('x');
+    }
+    struct Case {
+        std::string file;
+        std::string reason;
+    } cases[] = {
+        {"folder", "is a directory"},
+        {"dangling.txt", "is a link that leads to no file"},
+        {"loop_a.txt", "is a link that leads to no file"},
+        {"big.txt", "is 4194305 bytes, larger than any script (at most 4194304)"},
+    };
+    ParamStore::instance().addFloat("kept", "x", 1.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string path = dir + "/" + c.file;
+        log.clear();
+        ScriptLoader loader;
+        EXPECT_FALSE(loader.load(path, nullptr));
+        EXPECT_FALSE(loader.fileMissing());
+        EXPECT_EQ(loader.unreadReason(), c.reason);
+        EXPECT_TRUE(log.contains("script file " + path + " " + c.reason));
+        EXPECT_FLOAT_EQ(params().getFloat("kept", "x"), 1.0f);
+    }
+}
+
+TEST_F(ScriptTest, GarbageIsListedUpToACapAndQuotedAsEscapes) {
+    std::string garbage;
+    for (int i = 0; i < ScriptLoader::kMaxListedErrors + 10; ++i) garbage += "\x01\xff\xc3\xa4x\n";
+    const std::string path = testsupport::scratchDir("garbage") + "/script.txt";
+    testsupport::writeFile(path, garbage);
+    log.clear();
+    ScriptLoader().load(path, nullptr);
+    int listed = 0;
+    for (const std::string& line : log.lines)
+        if (line.rfind("!! parse error", 0) == 0) ++listed;
+    EXPECT_EQ(listed, ScriptLoader::kMaxListedErrors);
+    // Control bytes and broken UTF-8 are escapes; whole UTF-8 (ä) stays text.
+    EXPECT_TRUE(log.contains(err(1, "unknown block = \\x01\\xffäx")));
+    EXPECT_TRUE(log.contains("script file " + path + ": 10 more parse errors not listed"));
+    EXPECT_TRUE(log.contains("script file " + path + " has 60 parse errors, the first 50 listed above"));
+}
+
+TEST_F(ScriptTest, PoemBlocksOutsideThePoetryDiskAreRefusedByName) {
+    run(ProdTimelineDemo, "poem\n{\nfilename = a.txt\n}\nsonginfo\n{\ntitle = x\n}\nbogus\n");
+    const std::vector<std::string> expected = {err(1, "poems are not supported in this prod type"),
+                                               err(5, "poems are not supported in this prod type"),
+                                               err(9, "unknown block = bogus")};
+    EXPECT_EQ(loaderLines(), expected);
+}
+
+TEST_F(ScriptTest, AReloadThatCannotReadOrLacksNamesKeepsTheLastGoodScript) {
+    const std::string good = "namespace orvi\n{\nfloat shadowoffs = 0.25\nfloat speed = 3\n}\n"
+                             "timeline\n{\norvi 0 60000 2\n}\n";
+    Demo& d = makeDemo(good);
+    const std::string path = d.scriptPath();
+    // One "{" gone: the namespace's lines are errors, its values stay as they were.
+    testsupport::writeFile(path, "namespace orvi\nfloat shadowoffs = 0.5\nfloat speed = 3\n}\n"
+                                 "timeline\n{\norvi 0 60000 2\n}\n");
+    log.clear();
+    d.reloadScript();
+    EXPECT_FLOAT_EQ(params().getFloat("orvi", "shadowoffs"), 0.25f);
+    EXPECT_FLOAT_EQ(params().getFloat("orvi", "speed"), 3.0f);
+    EXPECT_TRUE(log.contains("script reload: 2 values the script no longer sets keep their last values"));
+    ASSERT_EQ(d.timeline().size(), 1u);
+
+    // A good tweak takes effect.
+    testsupport::writeFile(path, "namespace orvi\n{\nfloat shadowoffs = 0.5\n}\n"
+                                 "timeline\n{\norvi 0 60000 2\n}\n");
+    d.reloadScript();
+    EXPECT_FLOAT_EQ(params().getFloat("orvi", "shadowoffs"), 0.5f);
+    EXPECT_FLOAT_EQ(params().getFloat("orvi", "speed"), 3.0f);
+
+    // A script that cannot be read (gone half-way through a save) leaves everything.
+    std::filesystem::remove(path);
+    log.clear();
+    d.reloadScript();
+    EXPECT_TRUE(log.contains("script reload: " + path + " could not be read, the demo goes on as it was"));
+    ASSERT_EQ(d.timeline().size(), 1u);
+    EXPECT_EQ(d.timeline()[0]->sceneName, "orvi");
+    EXPECT_FLOAT_EQ(params().getFloat("orvi", "shadowoffs"), 0.5f);
 }
 
 TEST_F(ScriptTest, PoemWordColourReportsEveryBadComponent) {
