@@ -1,6 +1,7 @@
 #pragma once
-// What the fuzz targets share: a log that writes nowhere, and the input split into lines
-// by the same code that splits a file read from disk.
+// What the fuzz targets share: a log that writes nowhere, the input split into lines by
+// the same code that splits a file read from disk, and a sink for values that must be
+// computed.
 
 #include "base/FileHelpers.h"
 #include "base/Log.h"
@@ -23,6 +24,20 @@ inline std::vector<std::string> inputLines(const uint8_t* data, size_t size, boo
     std::vector<std::string> lines;
     democore::splitLines(std::string(reinterpret_cast<const char*>(data), size), lines, lowerCase);
     return lines;
+}
+
+// Values written here are computed, however unused they are.
+inline volatile float sink;
+
+// Evaluates a sync track at each of its keys, half a row after each and `before` rows
+// before each.
+template <typename Track>
+void evaluateAroundKeys(const Track& track, double before) {
+    for (const auto& key : track.keys()) {
+        sink = track.valueAt(key.row);
+        sink = track.valueAt(key.row + 0.5);
+        sink = track.valueAt(key.row - before);
+    }
 }
 
 } // namespace fuzzing

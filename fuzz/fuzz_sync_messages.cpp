@@ -16,10 +16,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return fuzzing::quietLog();
 }
 
-namespace {
-volatile float sink;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const size_t piece = 1 + data[0] % 17;
@@ -50,14 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             else if (message.command == SyncCmdDeleteKey)
                 track.deleteKey(static_cast<int32_t>(message.row));
             else if (message.command == SyncCmdSetRow)
-                sink = static_cast<float>(SyncTiming().msAtRow(message.row));
+                fuzzing::sink = static_cast<float>(SyncTiming().msAtRow(message.row));
         }
     }
     for (const SyncTrack& track : tracks)
-        for (const SyncKey& key : track.keys()) {
-            sink = track.valueAt(key.row);
-            sink = track.valueAt(key.row + 0.5);
-            sink = track.valueAt(key.row - 0.25);
-        }
+        fuzzing::evaluateAroundKeys(track, 0.25);
     return 0;
 }

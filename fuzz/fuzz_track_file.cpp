@@ -18,10 +18,6 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return fuzzing::quietLog();
 }
 
-namespace {
-volatile float sink;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<SyncKey> keys;
     std::string why;
@@ -30,11 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (again.size() != size || (size > 0 && std::memcmp(again.data(), data, size) != 0)) std::abort();
         SyncTrack track("fuzz");
         track.setKeys(keys);
-        for (const SyncKey& key : keys) {
-            sink = track.valueAt(key.row);
-            sink = track.valueAt(key.row + 0.5);
-            sink = track.valueAt(key.row - 1e9);
-        }
+        fuzzing::evaluateAroundKeys(track, 1e9);
     } else if (why.empty()) {
         std::abort(); // a refusal always says why
     }
