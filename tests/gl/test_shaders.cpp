@@ -15,6 +15,7 @@
 
 using namespace democore;
 using testsupport::backPixel;
+using testsupport::drawFullScreenQuad;
 using testsupport::Pixel;
 namespace fs = std::filesystem;
 
@@ -155,15 +156,7 @@ TEST_F(ShadersGL, BoundProgramDrawsItsUniformAndSettersReportMissingNames) {
     EXPECT_EQ(log.lines, (std::vector<std::string>{"Cannot find uniform variable missing in shader tint",
                                                    "Cannot find attrib missingAttrib in shader tint"}));
 
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    glBegin(GL_QUADS);
-    glVertex2f(-1, -1);
-    glVertex2f(1, -1);
-    glVertex2f(1, 1);
-    glVertex2f(-1, 1);
-    glEnd();
+    drawFullScreenQuad();
     EXPECT_EQ(backPixel(320, 240), (std::array<unsigned char, 4>{255, 0, 255, 255}));
 
     shaders.unbindShader();
@@ -210,15 +203,7 @@ TEST_F(ShadersGL, ReloadKeepsTheLastGoodProgramOfASourceThatDoesNotBuild) {
     ASSERT_TRUE(shaders.getShader("fill")->isBuilt());
     auto drawn = [&] {
         shaders.getShader("fill")->bind();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glDisable(GL_DEPTH_TEST);
-        glBegin(GL_QUADS);
-        glVertex2f(-1, -1);
-        glVertex2f(1, -1);
-        glVertex2f(1, 1);
-        glVertex2f(-1, 1);
-        glEnd();
+        drawFullScreenQuad();
         shaders.unbindShader();
         return backPixel(320, 240);
     };

@@ -87,6 +87,14 @@ class DemoFixture : public ::testing::Test {
         democore::DemoSystem::instance().window().windowProc(
             keyEvent(democore::WindowEvent::Type::KeyUp, key));
     }
+    // A mouse message at (x, y) in the (never opened) window.
+    static void sendMouse(democore::WindowEvent::Type type, int x = 0, int y = 0) {
+        democore::WindowEvent e;
+        e.type = type;
+        e.x = x;
+        e.y = y;
+        democore::DemoSystem::instance().window().windowProc(e);
+    }
 
     democore::ManualTicks ticks{1000};
     democore::PresetSettingsSource preset{democore::StartupSettings{}};

@@ -22,6 +22,20 @@ inline Pixel backPixel(int x, int y) {
     return p;
 }
 
+// Clears to opaque black and fills the whole viewport with one quad (no depth test), drawn
+// with whatever program is bound.
+inline void drawFullScreenQuad() {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glBegin(GL_QUADS);
+    glVertex2f(-1, -1);
+    glVertex2f(1, -1);
+    glVertex2f(1, 1);
+    glVertex2f(-1, 1);
+    glEnd();
+}
+
 // Opens the demo window in a confirmed windowed mode of that size.
 inline bool startWindow(int width = 1024, int height = 768) {
     democore::StartupSettings s;

@@ -4,7 +4,7 @@
 
 #include "TestSupport.h"
 #include "platform/AudioSystem.h"
-#include "test_audio_support.h"
+#include "AudioTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -71,12 +71,9 @@ class AudioLayer : public ::testing::Test {
 } // namespace
 
 TEST_F(AudioLayer, DiskOutputPlaysExactlyTheDecodedSamplesFromTheSeekPosition) {
-    // 31 s of 16-bit mono, never 0, so the leading silence of the device is told apart.
-    std::vector<short> values(31 * 44100);
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = static_cast<short>(1000 + (i * 37) % 20000);
+    // 31 s, never 0, so the leading silence of the device is told apart.
     const std::string wav = dir + "/long.wav";
-    ASSERT_TRUE(writeWav16(wav, 44100, values));
+    ASSERT_TRUE(writeCountingWav(wav, 31 * 44100));
     const std::vector<float> decoded = decodeFile(wav);
 
     EnvGuard env;
@@ -95,9 +92,7 @@ TEST_F(AudioLayer, DiskOutputPlaysExactlyTheDecodedSamplesFromTheSeekPosition) {
         waitUntilStopped(channel);
     }
     const std::vector<float> out = readFloats(raw);
-    size_t first = 0;
-    while (first < out.size() && out[first] == 0.0f)
-        ++first;
+    const size_t first = firstSound(out);
     ASSERT_EQ(first % 2, 0u);
     const size_t start = 30 * 44100, frames = decoded.size() - start;
     ASSERT_GE(out.size(), first + frames * 2);
@@ -132,9 +127,7 @@ TEST_F(AudioLayer, SoundsOfOtherRatesAreResampledLinearly) {
         waitUntilStopped(channel);
     }
     const std::vector<float> out = readFloats(raw);
-    size_t first = 0;
-    while (first < out.size() && out[first] == 0.0f)
-        ++first;
+    const size_t first = firstSound(out);
     ASSERT_GE(out.size(), first + 2 * 2 * (decoded.size() - 1));
     for (size_t k = 0; k + 1 < decoded.size(); ++k) {
         ASSERT_FLOAT_EQ(out[first + 4 * k], decoded[k]);
@@ -176,8 +169,7 @@ TEST_F(AudioLayer, AChannelPlaysUntilItsLastBufferHasBeenHeard) {
     // One buffer of sound (1024 frames, 23 ms) on a device that asks for a buffer every
     // 300 ms: the mixer reaches the end at once, the listener 23 ms later.
     const std::string wav = dir + "/buffer.wav";
-    ASSERT_TRUE(
-        writeSound(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 1024, [](long, int) { return 0.1f; }));
+    ASSERT_TRUE(writeSteadyWav(wav, 1024, 0.1f));
     EnvGuard env;
     useDiskDriver(env, dir + "/buffer.raw", 300);
     System s;
@@ -329,8 +321,7 @@ TEST_F(AudioLayer, CorruptTruncatedAndEmptyFilesAreRejected) {
 TEST_F(AudioLayer, WithoutADevicePositionsRunOnTheWallClockAndPauseFreezesThem) {
     audioTestHooks().deviceFails = true;
     const std::string wav = dir + "/ten.wav";
-    ASSERT_TRUE(
-        writeSound(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 441000, [](long, int) { return 0.1f; }));
+    ASSERT_TRUE(writeSteadyWav(wav, 441000, 0.1f));
     System s;
     AudioSound* sound = s.load(wav);
     AudioChannel channel;
@@ -358,8 +349,7 @@ TEST_F(AudioLayer, DummyDeviceRunsInRealTimeAndSeeksAreExact) {
     EnvGuard env;
     env.set("SDL_AUDIODRIVER", "dummy");
     const std::string wav = dir + "/ten.wav";
-    ASSERT_TRUE(
-        writeSound(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 441000, [](long, int) { return 0.1f; }));
+    ASSERT_TRUE(writeSteadyWav(wav, 441000, 0.1f));
     System s;
     AudioChannel channel;
     ASSERT_EQ(s.system->playSound(AUDIO_CHANNEL_FREE, s.load(wav), false, &channel), AUDIO_OK);
@@ -417,8 +407,7 @@ TEST_F(AudioLayer, SpectrumAndWaveDataOfThePlayingChannel) {
 TEST_F(AudioLayer, StoppedOrFinishedChannelsAreStaleHandles) {
     audioTestHooks().deviceFails = true;
     const std::string wav = dir + "/short.wav";
-    ASSERT_TRUE(
-        writeSound(wav, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, 441, [](long, int) { return 0.1f; }));
+    ASSERT_TRUE(writeSteadyWav(wav, 441, 0.1f));
     System s;
     AudioSound* sound = s.load(wav);
     AudioChannel first, second, none;
@@ -475,12 +464,9 @@ TEST_F(AudioLayer, ReportsTheNormalPathAndHasSeamsForInit) {
 }
 
 TEST_F(AudioLayer, ALoopJumpsOnTheSampleWithAShortCrossfadeAndNoSilence) {
-    // 2 s of 16-bit mono, never 0; loop 500 to 1000 ms.
-    std::vector<short> values(2 * 44100);
-    for (size_t i = 0; i < values.size(); ++i)
-        values[i] = static_cast<short>(1000 + (i * 37) % 20000);
+    // 2 s, never 0; loop 500 to 1000 ms.
     const std::string wav = dir + "/loop.wav";
-    ASSERT_TRUE(writeWav16(wav, 44100, values));
+    ASSERT_TRUE(writeCountingWav(wav, 2 * 44100));
     const std::vector<float> decoded = decodeFile(wav);
 
     EnvGuard env;
@@ -507,9 +493,7 @@ TEST_F(AudioLayer, ALoopJumpsOnTheSampleWithAShortCrossfadeAndNoSilence) {
         channel.stop();
     }
     const std::vector<float> out = readFloats(raw);
-    size_t first = 0;
-    while (first < out.size() && out[first] == 0.0f)
-        ++first;
+    const size_t first = firstSound(out);
     const size_t loopStart = 22050, loopEnd = 44100, length = loopEnd - loopStart;
     ASSERT_GE(out.size(), first + (loopEnd + 2 * length) * 2);
     auto left = [&](size_t frame) { return out[first + 2 * frame]; };

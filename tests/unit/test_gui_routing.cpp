@@ -33,6 +33,14 @@ class GUIRouting : public GUIFixture {
         window = static_cast<ProbeWindow*>(
             manager->addWindow(std::make_unique<ProbeWindow>(&hooks), 400, 100, 200, 100, {1}));
     }
+    // The editable field emptied and editing with the focus, the mouse over window space
+    // beside it: what is typed goes into the field.
+    void editEmptyField() {
+        window->field()->setText("");
+        window->field()->activate();
+        window->setFocused(window->field());
+        sendMouse(WindowEvent::Type::MouseMove, 590, 130);
+    }
     std::string focusName() const {
         const GUIWidget* f = window->focusedWidget();
         return f ? f->name : "";
@@ -403,14 +411,7 @@ TEST_F(GUIRouting, TypingJsAndEnterIntoAFieldReloadsNothingMutesNothingMarksNoth
     DemoSystem& system = DemoSystem::instance();
     system.setJumpTime(42000);
     system.toggleGUI();
-    window->field()->setText("");
-    window->field()->activate();
-    window->setFocused(window->field());
-    WindowEvent move;
-    move.type = WindowEvent::Type::MouseMove;
-    move.x = 590;
-    move.y = 130;
-    system.window().windowProc(move);
+    editEmptyField();
     journal.clear();
     log.clear();
 
@@ -454,33 +455,20 @@ class DialogOpener : public ProbeWindow {
 // opens the dialog; S came with it, so it neither mutes the music (or switches the sound)
 // nor is typed into the dialog's field in the frame after.
 TEST_F(GUIRouting, KeyInTheFrameAButtonOpensADialogIsHeldAndNeverTyped) {
-    makeDemo();
-    addScene("a");
-    demo->setEndTime(100000);
-    demo->addTimelineEntry("a", 0, 100000, 0);
-    startAt(5000);
-    initGUI(demo.get());
-    setGUIFont(nullptr);
+    startDemoWithGUI();
     rebuild();
     auto* opener = static_cast<DialogOpener*>(
         manager->addWindow(std::make_unique<DialogOpener>(&hooks), 620, 120, 180, 100, {1}));
     DemoSystem& system = DemoSystem::instance();
     system.toggleGUI();
     GLWindow& w = system.window();
-    auto message = [&](WindowEvent::Type type, int x = 0, int y = 0) {
-        WindowEvent e;
-        e.type = type;
-        e.x = x;
-        e.y = y;
-        w.windowProc(e);
-    };
     FrameResult result;
     // Over "b1" (630-680 from y 130; without the GUI font a row is 4 pixels high).
-    message(WindowEvent::Type::MouseMove, 650, 131);
+    sendMouse(WindowEvent::Type::MouseMove, 650, 131);
     runFrame(*demo, result);
-    message(WindowEvent::Type::LButtonDown, 650, 131);
+    sendMouse(WindowEvent::Type::LButtonDown, 650, 131);
     runFrame(*demo, result);
-    message(WindowEvent::Type::LButtonUp, 650, 131);
+    sendMouse(WindowEvent::Type::LButtonUp, 650, 131);
     runFrame(*demo, result);
     ASSERT_EQ(manager->activeDialog(), nullptr);
     log.clear();
@@ -511,24 +499,11 @@ TEST_F(GUIRouting, KeyInTheFrameAButtonOpensADialogIsHeldAndNeverTyped) {
 // Ctrl+3 away from a field still editing and Ctrl+1 back: the digits switch the views
 // and are typed nowhere, also in the frame after the switch that routes them.
 TEST_F(GUIRouting, DigitOfACtrlViewSwitchIsNeverTyped) {
-    makeDemo();
-    addScene("a");
-    demo->setEndTime(100000);
-    demo->addTimelineEntry("a", 0, 100000, 0);
-    startAt(5000);
-    initGUI(demo.get());
-    setGUIFont(nullptr);
+    startDemoWithGUI();
     rebuild();
     DemoSystem& system = DemoSystem::instance();
     system.toggleGUI();
-    window->field()->setText("");
-    window->field()->activate();
-    window->setFocused(window->field());
-    WindowEvent move;
-    move.type = WindowEvent::Type::MouseMove;
-    move.x = 590;
-    move.y = 130;
-    system.window().windowProc(move);
+    editEmptyField();
     log.clear();
     FrameResult result;
     runFrame(*demo, result);
@@ -558,13 +533,7 @@ TEST_F(GUIRouting, DigitOfACtrlViewSwitchIsNeverTyped) {
 // The GUI is built the first time it is shown: frames with it hidden (in developer mode or
 // not) build no window, so they write no "created slider" line.
 TEST_F(GUIRouting, GUIIsBuiltWhenFirstShownNotByHiddenFrames) {
-    makeDemo();
-    addScene("a");
-    demo->setEndTime(100000);
-    demo->addTimelineEntry("a", 0, 100000, 0);
-    startAt(5000);
-    initGUI(demo.get());
-    setGUIFont(nullptr);
+    startDemoWithGUI();
     GUIManager::resetForTests();
     auto sliderLines = [&] {
         return std::count_if(log.lines.begin(), log.lines.end(),

@@ -6,7 +6,7 @@
 #include "platform/AudioSystem.h"
 #include "sync/MusicStream.h"
 #include "sync/Sound.h"
-#include "test_audio_support.h"
+#include "AudioTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "PoetryDisk.h"
 #include "resources/FontManager.h"
 #include "run/FrameLoop.h"
-#include "test_audio_support.h"
+#include "AudioTestSupport.h"
 
 #include <gtest/gtest.h>
 

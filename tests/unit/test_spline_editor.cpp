@@ -611,11 +611,7 @@ TEST_F(SplineEditor, EditorKeysDoNotActAsDeveloperKeys) {
     rebuild();
     DemoSystem& system = DemoSystem::instance();
     system.toggleGUI();
-    WindowEvent move;
-    move.type = WindowEvent::Type::MouseMove;
-    move.x = 700;
-    move.y = 400;
-    system.window().windowProc(move);
+    sendMouse(WindowEvent::Type::MouseMove, 700, 400);
     spline->addPoint(800, 0.2f);
     spline->addPoint(1600, 0.5f);
     manager->setCurrentView(2);
@@ -631,8 +627,7 @@ TEST_F(SplineEditor, EditorKeysDoNotActAsDeveloperKeys) {
     pressFrames(vk::Delete);
     EXPECT_EQ(spline->pointCount(), 1);
     // Outside the editor 'S' is the developer key again.
-    move.y = 700;
-    system.window().windowProc(move);
+    sendMouse(WindowEvent::Type::MouseMove, 700, 700);
     pressFrames('S');
     EXPECT_FALSE(system.isUnmuted());
     EXPECT_FALSE(editor->find<GUICheckbox>("checkbox_showcontrolpoints")->isChecked());
@@ -647,24 +642,11 @@ class SplineEditorFrames : public SplineEditor {
   protected:
     void SetUp() override {
         SplineEditor::SetUp();
-        makeDemo();
-        addScene("a");
-        demo->setEndTime(100000);
-        demo->addTimelineEntry("a", 0, 100000, 0);
-        startAt(5000);
-        initGUI(demo.get());
-        setGUIFont(nullptr); // the frames draw the GUI, and there is no GL here to draw text with
+        startDemoWithGUI();
         rebuild();
         DemoSystem::instance().toggleGUI();
         manager->setCurrentView(2);
         moveTo(700, 400);
-    }
-    void send(WindowEvent::Type type, int x = 0, int y = 0) {
-        WindowEvent e;
-        e.type = type;
-        e.x = x;
-        e.y = y;
-        DemoSystem::instance().window().windowProc(e);
     }
     // Frames as a person's hand gives them: a few per change of the mouse or a key.
     void frames(int n = 3) {
@@ -675,17 +657,17 @@ class SplineEditorFrames : public SplineEditor {
         }
     }
     void moveTo(int x, int y) {
-        send(WindowEvent::Type::MouseMove, x, y);
+        sendMouse(WindowEvent::Type::MouseMove, x, y);
         frames();
     }
     void leftDown(int x, int y) {
-        send(WindowEvent::Type::MouseMove, x, y);
+        sendMouse(WindowEvent::Type::MouseMove, x, y);
         frames();
-        send(WindowEvent::Type::LButtonDown, x, y);
+        sendMouse(WindowEvent::Type::LButtonDown, x, y);
         frames(5);
     }
     void leftUp() {
-        send(WindowEvent::Type::LButtonUp);
+        sendMouse(WindowEvent::Type::LButtonUp);
         frames();
     }
     void click(int x, int y) {

@@ -47,6 +47,20 @@ inline bool writeWav16(const std::string& path, int rate, const std::vector<shor
     return true;
 }
 
+// 16-bit mono WAV at 44.1 kHz of `frames` frames all holding `value`.
+inline bool writeSteadyWav(const std::string& path, long frames, float value) {
+    return writeSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 44100, 1, frames, [value](long, int) { return value; });
+}
+
+// 16-bit mono WAV at 44.1 kHz of `frames` frames that are never 0 (so that the silence a
+// device plays before it is told apart) and tell nearby frames apart.
+inline bool writeCountingWav(const std::string& path, size_t frames) {
+    std::vector<short> values(frames);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = static_cast<short>(1000 + (i * 37) % 20000);
+    return writeWav16(path, 44100, values);
+}
+
 // The file decoded as float, interleaved.
 inline std::vector<float> decodeFile(const std::string& path, int* channels = nullptr) {
     SF_INFO info{};
@@ -70,6 +84,14 @@ inline std::vector<float> readFloats(const std::string& path) {
     std::vector<float> values(bytes.size() / sizeof(float));
     if (!values.empty()) std::memcpy(values.data(), bytes.data(), values.size() * sizeof(float));
     return values;
+}
+
+// Where the first sample that is not 0 stands (the size when all are 0).
+inline size_t firstSound(const std::vector<float>& samples) {
+    size_t first = 0;
+    while (first < samples.size() && samples[first] == 0.0f)
+        ++first;
+    return first;
 }
 
 // Sets environment variables for its lifetime (SDL reads them when the device opens).
