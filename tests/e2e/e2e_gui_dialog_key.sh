@@ -6,35 +6,15 @@
 # typed afterwards is.
 ORVI="$1"; ROOT="$2"
 source "$(dirname "$0")/lib.sh"
-TESTBED="$(dirname "$ORVI")/gui_testbed"
-[ -x "$TESTBED" ] || fail "gui_testbed not built next to orvi"
-ORVI="$TESTBED"
+need_tool ORVI gui_testbed
 
-start_xvfb
-new_workdir with-data
-start_app
-press '^Orvi Velunor$' Return
-wait_started
-
-win="$(find_window 30 --name '^time = ')"
-[ -n "$win" ] || fail "no demo window"
-timeout 10 xdotool windowfocus --sync "$win" >/dev/null 2>&1 || echo "note: focus not confirmed" >&2
-eval "$(timeout 10 xdotool getwindowgeometry --shell "$win" 2>/dev/null | head -n 5)"
-[ -n "${WIDTH:-}" ] || fail "no window geometry"
-
-# wait_log LINE SECONDS: polls the log for a message.
-wait_log() {
-  local i
-  for i in $(seq $(( $2 * 10 ))); do
-    log_messages | grep -qxF -- "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+start_demo
+focus_demo_window
+window_geometry
 
 # The button lies at (620, 120) in the window, 70 wide. The keys go through the focused
 # window, as the mouse does, so that they arrive in the order sent.
-timeout 10 xdotool mousemove --window "$win" 650 127 >/dev/null 2>&1
+timeout 10 xdotool mousemove --window "$WIN" 650 127 >/dev/null 2>&1
 sleep 0.3
 timeout 10 xdotool mousedown 1 >/dev/null 2>&1
 sleep 0.5
@@ -50,7 +30,7 @@ wait_log "textfield keypress = 75" 20 || fail "k did not reach the dialog's fiel
 
 # "ok" is the left one of the two buttons in the dialog's lower quarter.
 DX=$(( (WIDTH - 200) / 2 )); DY=$(( (HEIGHT - 100) / 2 ))
-timeout 10 xdotool mousemove --window "$win" $(( DX + 50 )) $(( DY + 85 )) >/dev/null 2>&1
+timeout 10 xdotool mousemove --window "$WIN" $(( DX + 50 )) $(( DY + 85 )) >/dev/null 2>&1
 sleep 0.3
 timeout 10 xdotool mousedown 1 >/dev/null 2>&1
 sleep 0.5

@@ -7,63 +7,39 @@
 # Escape in a field ends its editing, not the run.
 ORVI="$1"; ROOT="$2"
 source "$(dirname "$0")/lib.sh"
-TESTBED="$(dirname "$ORVI")/gui_testbed"
-[ -x "$TESTBED" ] || fail "gui_testbed not built next to orvi"
-ORVI="$TESTBED"
+need_tool ORVI gui_testbed
 
-start_xvfb
-new_workdir with-data
-start_app
-press '^Orvi Velunor$' Return
-wait_started
-
-win="$(find_window 30 --name '^time = ')"
-[ -n "$win" ] || fail "no demo window"
-timeout 10 xdotool windowfocus --sync "$win" >/dev/null 2>&1 || echo "note: focus not confirmed" >&2
-
-# wait_log PATTERN SECONDS: polls the log for a message.
-wait_log() {
-  local i
-  for i in $(seq $(( $2 * 10 ))); do
-    log_messages | grep -qxF -- "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-hold_key() {
-  timeout 10 xdotool keydown --window "$win" "$1" >/dev/null 2>&1
-  sleep 0.5
-  timeout 10 xdotool keyup --window "$win" "$1" >/dev/null 2>&1
-}
+start_demo
+focus_demo_window
 
 # The field lies at (410, 120) in the window, 200 × 15: click into it until it has the
 # keyboard (the testbed logs it), then type.
-timeout 10 xdotool mousemove --window "$win" 500 127 >/dev/null 2>&1
+timeout 10 xdotool mousemove --window "$WIN" 500 127 >/dev/null 2>&1
 focused=""
 for attempt in 1 2 3; do
   timeout 10 xdotool mousedown 1 >/dev/null 2>&1; sleep 0.5; timeout 10 xdotool mouseup 1 >/dev/null 2>&1
   if wait_log "test field focused" 10; then focused=1; break; fi
 done
 [ -n "$focused" ] || fail "the field never took the keyboard"
-hold_key j
+hold_keys j
 wait_log "textfield keypress = 74" 10 || fail "j did not reach the field"
-hold_key s
+hold_keys s
 wait_log "textfield keypress = 83" 10 || fail "s did not reach the field"
 # '.', '-' and '_' (Shift and minus) are typed; '/' never reaches the field.
-hold_key period
+hold_keys period
 wait_log "textfield keypress = 190" 10 || fail "'.' did not reach the field"
-hold_key minus
-timeout 10 xdotool keydown --window "$win" shift >/dev/null 2>&1
-hold_key minus
-timeout 10 xdotool keyup --window "$win" shift >/dev/null 2>&1
-hold_key slash
-hold_key Return
+hold_keys minus
+timeout 10 xdotool keydown --window "$WIN" shift >/dev/null 2>&1
+hold_keys minus
+timeout 10 xdotool keyup --window "$WIN" shift >/dev/null 2>&1
+hold_keys slash
+hold_keys Return
 wait_log "textfield keypress = 13" 10 || fail "Enter did not reach the field"
 # Escape ends the editing of a field clicked again, and not the run.
 timeout 10 xdotool mousedown 1 >/dev/null 2>&1; sleep 0.5; timeout 10 xdotool mouseup 1 >/dev/null 2>&1
 for _ in $(seq 100); do [ "$(log_messages | grep -cxF "test field focused")" -ge 2 ] && break; sleep 0.1; done
 [ "$(log_messages | grep -cxF "test field focused")" -ge 2 ] || fail "the field did not take the keyboard again"
-hold_key Escape
+hold_keys Escape
 wait_log "textfield keypress = 27" 10 || fail "Escape did not reach the field"
 sleep 1
 kill -0 "$APP_PID" 2>/dev/null || fail "Escape in the field ended the run"

@@ -4,14 +4,9 @@
 # usual shutdown.
 ORVI="$1"; ROOT="$2"
 source "$(dirname "$0")/lib.sh"
-PROBE="$(dirname "$ORVI")/x11_probe"
-[ -x "$PROBE" ] || fail "no x11_probe beside the program"
+need_tool PROBE x11_probe
 
-start_xvfb
-new_workdir with-data
-start_app
-press '^Orvi Velunor$' Return
-wait_started
+start_demo
 win="$(demo_window)"
 timeout 10 xdotool mousemove --window "$win" 200 150 >/dev/null 2>&1 || fail "could not move the pointer over the window"
 sleep 0.2

@@ -4,17 +4,11 @@
 # missing picture, shader, font, parameter or event.
 ORVI="$1"; ROOT="$2"
 source "$(dirname "$0")/lib.sh"
-GRAB="$(dirname "$ORVI")/grab_screen"
-[ -x "$GRAB" ] || fail "grab_screen not built next to orvi"
+need_tool GRAB grab_screen
 
-start_xvfb
-new_workdir with-data
-start_app
-press '^Orvi Velunor$' Return
-wait_started
+start_demo
 # J jumps to the finale; a key sent before the window has the focus is lost, so it is
 # sent again until the caption shows the jump.
-clock() { timeout 5 xdotool search --onlyvisible --name '^time = ' getwindowname 2>/dev/null | sed -n 's/^time = \([0-9]*\).*/\1/p' | head -n 1; }
 # wait_clock MIN SECONDS: polls the caption until its time is at least MIN.
 wait_clock() {
   local i
@@ -36,7 +30,6 @@ done
 geometry="$(timeout 10 xdotool search --onlyvisible --name '^time = ' getwindowgeometry --shell 2>/dev/null | head -n 5)"
 eval "$geometry"
 [ -n "${WIDTH:-}" ] || fail "no window found"
-field() { printf '%s\n' "$1" | awk -v k="$2" '{for (i = 1; i < NF; i++) if ($i == k) print $(i + 1)}'; }
 shot="$WORK/frame.png"
 keep_shot() { cp "$shot" "${TMPDIR:-/tmp}/e2e_orvi_intro_frame.png" 2>/dev/null; fail "$1 (frame kept in ${TMPDIR:-/tmp}/e2e_orvi_intro_frame.png)"; }
 

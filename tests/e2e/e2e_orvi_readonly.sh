@@ -8,8 +8,7 @@
 #    the program, writes log.txt in the working folder, and Alt+F4 ends it with 0.
 ORVI="$1"; ROOT="$2"
 source "$(dirname "$0")/lib.sh"
-PROBE="$(dirname "$ORVI")/x11_probe"
-[ -x "$PROBE" ] || fail "no x11_probe beside the program"
+need_tool PROBE x11_probe
 
 start_xvfb
 new_workdir no-data

@@ -5,17 +5,11 @@
 # program draws. F3 reloads a picture whose file changed.
 ORVI="$1"; ROOT="$2"
 source "$(dirname "$0")/lib.sh"
-GRAB="$(dirname "$ORVI")/grab_screen"
-[ -x "$GRAB" ] || fail "grab_screen not built next to orvi"
+need_tool GRAB grab_screen
 
-start_xvfb
-new_workdir with-data
-start_app
-press '^Orvi Velunor$' Return
-wait_started
+start_demo
 expect_in_order "watching data/script.txt, data/shaders/ and data/graphics/ for saved files"
 
-clock() { timeout 5 xdotool search --onlyvisible --name '^time = ' getwindowname 2>/dev/null | sed -n 's/^time = \([0-9]*\).*/\1/p' | head -n 1; }
 # wait_clock MS: until the caption's clock reaches MS (frames are being drawn).
 wait_clock() {
   local i now
@@ -37,7 +31,6 @@ wait_log_count() {
 }
 # save FILE: moves FILE.new over FILE, as editors save.
 save() { mv -f "$WORK/$1.new" "$WORK/$1"; }
-field() { printf '%s\n' "$1" | awk -v k="$2" '{for (i = 1; i < NF; i++) if ($i == k) print $(i + 1)}'; }
 grab() {
   local geometry
   geometry="$(timeout 10 xdotool search --onlyvisible --name '^time = ' getwindowgeometry --shell 2>/dev/null | head -n 5)"

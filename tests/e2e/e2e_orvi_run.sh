@@ -4,11 +4,7 @@
 ORVI="$1"; ROOT="$2"
 source "$(dirname "$0")/lib.sh"
 
-start_xvfb
-new_workdir with-data
-start_app
-press '^Orvi Velunor$' Return
-wait_started
+start_demo
 press '^time = ' Escape
 wait_app 60; rc="$RC"
 [ "$rc" = 0 ] || fail "exit code $rc"

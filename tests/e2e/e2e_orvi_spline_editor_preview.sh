@@ -7,16 +7,6 @@ ORVI="$1"; ROOT="$2"
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/spline_editor_lib.sh"
 
-# dialog_key KEYS: focus the start-up dialog and hold the keys for a moment.
-dialog_key() {
-  local id
-  id="$(find_window 30 --name '^Orvi Velunor$')"
-  [ -n "$id" ] || fail "no dialog for $1"
-  timeout 10 xdotool windowfocus --sync "$id" >/dev/null 2>&1
-  timeout 10 xdotool keydown "$1" >/dev/null 2>&1
-  sleep 0.5
-  timeout 10 xdotool keyup "$1" >/dev/null 2>&1
-}
 # frame_mean: the mean of the band across the frame's middle where the title sits.
 frame_mean() {
   field "$("$GRAB" --region $(( X + WIDTH / 8 )) $(( Y + HEIGHT * 2 / 5 )) $(( WIDTH * 3 / 4 )) $(( HEIGHT / 5 )))" mean
@@ -29,19 +19,7 @@ new_workdir with-data
 sed -i 's/^\(\s*jumptime\s*=\s*\).*/\14500/' "$WORK/data/script.txt"
 sed -i '/^event backgroundfadeinstart/,/}/s/^\(\s*time\s*=\s*\).*/\1200000/' "$WORK/data/script.txt"
 start_app
-find_window 30 --name '^Orvi Velunor$' >/dev/null || fail "no dialog"
-# Alt+P ticks "Spline preview" (the box at 19, 281 shows its blue tick); sent again while
-# the dialog is still settling.
-dialog="$(timeout 10 xdotool search --onlyvisible --name '^Orvi Velunor$' 2>/dev/null | head -n 1)"
-ticked=""
-for attempt in 1 2 3 4 5; do
-  dialog_key alt+p
-  sleep 0.5
-  eval "$(timeout 10 xdotool getwindowgeometry --shell "$dialog" 2>/dev/null | head -n 5)"
-  ticked="$(field "$("$GRAB" --region $(( X + 19 )) $(( Y + 281 )) 20 16 --near 53 132 228 90)" near)"
-  [ "${ticked:-0}" -gt 20 ] && break
-done
-[ "${ticked:-0}" -gt 20 ] || fail "Alt+P did not tick the spline preview box"
+tick_spline_preview "$GRAB"
 press '^Orvi Velunor$' Return
 wait_started
 find_demo_window
@@ -54,9 +32,9 @@ done
 
 show_editor
 click "$BUTTON_X" "$(button_y 27)" # delete spline
-wait_log "removed every point of spline testispline" 1 30 || fail "delete spline did nothing"
+wait_log_times "removed every point of spline testispline" 1 30 || fail "delete spline did nothing"
 click 600 111
-wait_log "added point time 4800 value 0.02" 1 30 || fail "the click added no point"
+wait_log_times "added point time 4800 value 0.02" 1 30 || fail "the click added no point"
 
 # The frame without the overlay: Tab hides it, and the editor keeps its view.
 hold_keys Tab
@@ -83,12 +61,7 @@ awk -v a="$bright" -v b="$dim" 'BEGIN { exit !(a > b * 1.04 + 1) }' \
        fail "the glow did not brighten after the drag ($bright against $dim)"; }
 
 # The drag left the spline unsaved: Escape asks first, a second Escape ends the run.
-hold_keys Escape
-wait_log "asking: save unsaved splines?" 1 30 || fail "Escape with an unsaved spline did not ask"
-sleep 0.5
-hold_keys Escape
-wait_app 60
-[ "$RC" = 0 ] || fail "exit code $RC"
+quit_unsaved "Escape with an unsaved spline did not ask"
 expect_in_order "loadspline file data/splines/testispline.txt" "starting demo now!" \
   "removed every point of spline testispline" "added point time 4800 value 0.02" \
   "asking: save unsaved splines?" "ending without saving" "demo quitting.."

@@ -5,8 +5,7 @@
 # post-processing program and no missing spline.
 ORVI="$1"; ROOT="$2"
 source "$(dirname "$0")/lib.sh"
-GRAB="$(dirname "$ORVI")/grab_screen"
-[ -x "$GRAB" ] || fail "grab_screen not built next to orvi"
+need_tool GRAB grab_screen
 
 # key_hold WINDOW_NAME_REGEX KEYS: focus the window and hold the keys for a moment, as a
 # person presses them.
@@ -25,7 +24,6 @@ key_hold() {
     timeout 10 xdotool keyup --window "$id" "$2" >/dev/null 2>&1
   fi
 }
-field() { printf '%s\n' "$1" | awk -v k="$2" '{for (i = 1; i < NF; i++) if ($i == k) print $(i + 1)}'; }
 # standing SECONDS [TIME]: waits until the caption's clock stands still (at TIME when given).
 standing() {
   local deadline=$(( SECONDS + $1 )) a b
@@ -35,7 +33,6 @@ standing() {
   done
   return 1
 }
-clock() { timeout 5 xdotool search --onlyvisible --name '^time = ' getwindowname 2>/dev/null | sed -n 's/^time = \([0-9]*\).*/\1/p' | head -n 1; }
 
 # run_at_title with|without: one run paused on the title card (4500 ms); GRABBED holds
 # the figures of the band across the frame's middle where the title sits.

@@ -83,6 +83,24 @@ wait_started() {
   fail "the demo did not start within ${1:-90} s"
 }
 
+# need_tool VAR NAME: VAR becomes the path of the tool NAME built beside the program.
+need_tool() {
+  local path
+  path="$(dirname "$ORVI")/$2"
+  [ -x "$path" ] || fail "$2 not built next to $(basename "$ORVI")"
+  printf -v "$1" '%s' "$path"
+}
+
+# start_demo [Xvfb options...]: a private display, a scratch directory with the data and
+# the program in it, its dialog answered with Return; returns once the demo has started.
+start_demo() {
+  start_xvfb "$@"
+  new_workdir with-data
+  start_app
+  press '^Orvi Velunor$' Return
+  wait_started
+}
+
 # tap WINDOW_ID KEY: presses KEY as a person does (down, held half a second, up); the
 # focus is put on the window first, and where it cannot be set the key goes to the
 # window itself. `xdotool key` would send down and up back to back.
@@ -242,4 +260,59 @@ tick_spline_preview() {
     [ "${ticked:-0}" -gt 20 ] && return 0
   done
   fail "Alt+P did not tick the spline preview box"
+}
+
+# clock: the clock of the demo window's caption "time = T ..." (empty when unread).
+clock() { timeout 5 xdotool search --onlyvisible --name '^time = ' getwindowname 2>/dev/null | sed -n 's/^time = \([0-9]*\).*/\1/p' | head -n 1; }
+
+# wait_log LINE SECONDS: polls the log for a message; returns 1 when it did not come.
+wait_log() {
+  local i
+  for i in $(seq $(( $2 * 10 ))); do
+    log_messages | grep -qxF -- "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+WIN=""
+# focus_demo_window: WIN becomes the demo window's id, and the focus goes to it.
+focus_demo_window() {
+  WIN="$(find_window 30 --name '^time = ')"
+  [ -n "$WIN" ] || fail "no demo window"
+  timeout 10 xdotool windowfocus --sync "$WIN" >/dev/null 2>&1 || echo "note: focus not confirmed" >&2
+}
+
+# window_geometry: X, Y, WIDTH and HEIGHT of the window WIN on the screen.
+window_geometry() {
+  eval "$(timeout 10 xdotool getwindowgeometry --shell "$WIN" 2>/dev/null | head -n 5)"
+  [ -n "${WIDTH:-}" ] || fail "no window geometry"
+}
+
+hold_keys() { # KEY... : all down in the window WIN, half a second, all up in reverse
+  local k
+  for k in "$@"; do timeout 10 xdotool keydown --window "$WIN" "$k" >/dev/null 2>&1; done
+  sleep 0.5
+  for k in $(printf '%s\n' "$@" | tac); do timeout 10 xdotool keyup --window "$WIN" "$k" >/dev/null 2>&1; done
+}
+
+# field TEXT KEY: the word after KEY in TEXT (grab_screen prints "key value" pairs).
+field() { printf '%s\n' "$1" | awk -v k="$2" '{for (i = 1; i < NF; i++) if ($i == k) print $(i + 1)}'; }
+# count_near X Y W H R G B TOL: pixels of the rectangle of the window at X, Y near a
+# colour, read back with the grab_screen tool GRAB.
+count_near() { field "$("$GRAB" --region $(( X + $1 )) $(( Y + $2 )) "$3" "$4" --near "$5" "$6" "$7" "$8")" near; }
+# The GUI's window background is white at alpha 0.9 over the scene: every channel at
+# least 229 (226 allowed). info_light: inside the general info window at (20, 35).
+info_light() { count_near 24 60 130 40 242 242 242 16; }
+
+# wait_for CHECK MIN|-MAX SECONDS: polls until CHECK's count is at least MIN (or at most MAX).
+wait_for() {
+  local i n
+  for i in $(seq $(( $3 * 4 ))); do
+    n="$($1)"
+    if [ "${2:0:1}" = - ]; then [ "$n" -le "${2:1}" ] && return 0; else [ "${n:-0}" -ge "$2" ] && return 0; fi
+    sleep 0.25
+  done
+  echo "note: $1 = $n" >&2
+  return 1
 }

@@ -2,18 +2,13 @@
 # keys and mouse clicks held half a second at window coordinates, the editor's buttons and
 # the dialog's place, and waits on the log.
 
-GRAB="$(dirname "$ORVI")/grab_screen"
-[ -x "$GRAB" ] || fail "grab_screen not built next to orvi"
+need_tool GRAB grab_screen
 
-WIN=""
 # find_demo_window: WIN and the window's X, Y, WIDTH, HEIGHT; the dialog's top-left corner
 # (200 × 100, centred) and the editor's button column.
 find_demo_window() {
-  WIN="$(find_window 30 --name '^time = ')"
-  [ -n "$WIN" ] || fail "no demo window"
-  timeout 10 xdotool windowfocus --sync "$WIN" >/dev/null 2>&1 || echo "note: focus not confirmed" >&2
-  eval "$(timeout 10 xdotool getwindowgeometry --shell "$WIN" 2>/dev/null | head -n 5)"
-  [ -n "${WIDTH:-}" ] || fail "no window geometry"
+  focus_demo_window
+  window_geometry
   DIALOG_X=$(( (WIDTH - 200) / 2 ))
   DIALOG_Y=$(( (HEIGHT - 100) / 2 ))
   BUTTON_X=60
@@ -21,13 +16,6 @@ find_demo_window() {
 
 # The editor sits at (0, 100); rows of 15 pixels; button N of its left column.
 button_y() { echo $(( 100 + $1 * 15 + 10 + 7 )); }
-
-hold_keys() { # KEY... : all down, half a second, all up in reverse
-  local k
-  for k in "$@"; do timeout 10 xdotool keydown --window "$WIN" "$k" >/dev/null 2>&1; done
-  sleep 0.5
-  for k in $(printf '%s\n' "$@" | tac); do timeout 10 xdotool keyup --window "$WIN" "$k" >/dev/null 2>&1; done
-}
 
 # click X Y [BUTTON]: the mouse to window coordinates, pressed for half a second.
 click() {
@@ -51,8 +39,8 @@ drag() {
   sleep 0.3
 }
 
-# wait_log LINE COUNT SECONDS: until the log has the line at least COUNT times.
-wait_log() {
+# wait_log_times LINE COUNT SECONDS: until the log has the line at least COUNT times.
+wait_log_times() {
   local i n
   for i in $(seq $(( $3 * 10 ))); do
     n="$(log_messages | grep -cxF -- "$1")"
@@ -63,23 +51,8 @@ wait_log() {
   return 1
 }
 
-field() { printf '%s\n' "$1" | awk -v k="$2" '{for (i = 1; i < NF; i++) if ($i == k) print $(i + 1)}'; }
-count_near() { field "$("$GRAB" --region $(( X + $1 )) $(( Y + $2 )) "$3" "$4" --near "$5" "$6" "$7" "$8")" near; }
 # The editor's background (white at alpha 0.9) in its empty middle.
 editor_light() { count_near $(( WIDTH / 2 )) 300 200 80 242 242 242 16; }
-info_light() { count_near 24 60 130 40 242 242 242 16; }
-clock() { timeout 5 xdotool search --onlyvisible --name '^time = ' getwindowname 2>/dev/null | sed -n 's/^time = \([0-9]*\).*/\1/p' | head -n 1; }
-
-# wait_for CHECK MIN SECONDS: polls until CHECK's count is at least MIN.
-wait_for() {
-  local i n
-  for i in $(seq $(( $3 * 4 ))); do
-    n="$($1)"
-    [ "${n:-0}" -ge "$2" ] && return 0
-    sleep 0.25
-  done
-  return 1
-}
 
 # pause_demo: Space until the caption's clock stands still.
 pause_demo() {
@@ -114,8 +87,28 @@ show_editor() {
 # and a second Escape ends the run without saving.
 end_run() {
   hold_keys Escape
-  if wait_log "asking: save unsaved splines?" 1 3 2>/dev/null; then
+  if wait_log_times "asking: save unsaved splines?" 1 3 2>/dev/null; then
     sleep 0.5
     hold_keys Escape
   fi
+}
+
+# start_editor: the demo started in a display whose autorepeat (from 500 ms) does not turn
+# a held key into a second press, paused, with the spline editor shown.
+start_editor() {
+  start_demo -ardelay 2000
+  find_demo_window
+  pause_demo
+  show_editor
+}
+
+# quit_unsaved WHAT: Escape asks whether to save the unsaved splines (failing with WHAT
+# when it does not), a second Escape ends the run, which must end with exit code 0.
+quit_unsaved() {
+  hold_keys Escape
+  wait_log_times "asking: save unsaved splines?" 1 30 || fail "$1"
+  sleep 0.5
+  hold_keys Escape
+  wait_app 60
+  [ "$RC" = 0 ] || fail "exit code $RC"
 }

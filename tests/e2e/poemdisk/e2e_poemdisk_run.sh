@@ -6,8 +6,7 @@
 # A second run presses F1 on the title screen; a third unchecks Sound and hears silence.
 ORVI="$1"; ROOT="$2"
 source "$(dirname "$0")/../lib.sh"
-GRAB="$(dirname "$ORVI")/grab_screen"
-[ -x "$GRAB" ] || fail "grab_screen not built next to poemdisk"
+need_tool GRAB grab_screen
 
 WINDOW=""
 
@@ -81,6 +80,30 @@ peak() {
   od -An -tf4 -v -w16 "$1" | awk '{for (i = 1; i <= NF; i++) { v = $i < 0 ? -$i : $i; if (v > m) m = v }} END { printf "%g\n", m + 0 }'
 }
 
+# start_run [silent]: a fresh working directory whose sound output goes to heard.raw, the
+# program started in it and its dialog answered (see answer_dialog); returns once the
+# first song has been asked for.
+start_run() {
+  new_workdir with-data
+  export SDL_DISKAUDIOFILE="$WORK/heard.raw"
+  start_app
+  answer_dialog "$@"
+  wait_log "requesting song Amber Pier with filename amber_pier.ogg"
+}
+
+# escape_out TRIES [RUN]: Escape until the program has ended (TRIES presses at the most);
+# it must end with exit code 0 (RUN names the run in the failure).
+escape_out() {
+  local i
+  for i in $(seq "$1"); do
+    hold Escape
+    kill -0 "$APP_PID" 2>/dev/null || break
+    sleep 0.5
+  done
+  wait_app 30
+  [ "$RC" = 0 ] || fail "${2:+$2: }exit code $RC"
+}
+
 # A key held down long enough makes the X server repeat it, and each repeat is a new
 # key-down message (a new press, as on Windows). A person's half-second hold stays under
 # the usual repeat delay; on a loaded machine the sleep can overrun it, so the delay here
@@ -89,11 +112,7 @@ start_xvfb -ardelay 3000
 export SDL_AUDIODRIVER=disk
 
 # ---- the main run
-new_workdir with-data
-export SDL_DISKAUDIOFILE="$WORK/heard.raw"
-start_app
-answer_dialog
-wait_log "requesting song Amber Pier with filename amber_pier.ogg"
+start_run
 # The title, drawn twice the font's size at (150, 200) and (150, 240).
 for i in $(seq 100); do
   [ "$(white_in 150 200 300 90)" -gt 200 ] && break
@@ -127,13 +146,7 @@ for i in $(seq 30); do
 done
 [ "$(white_in 150 318 500 30)" -gt 100 ] || fail "no credits on the screen"
 # Escape goes back to the list, where Escape ends the program.
-for i in $(seq 30); do
-  hold Escape
-  kill -0 "$APP_PID" 2>/dev/null || break
-  sleep 0.5
-done
-wait_app 30
-[ "$RC" = 0 ] || fail "exit code $RC"
+escape_out 30
 level="$(peak "$WORK/heard.raw")"
 awk -v p="$level" 'BEGIN { exit !(p > 0.05) }' || fail "the output is silent (peak $level)"
 expect_not_in_log "Cannot load sound stream data/audio/"
@@ -147,41 +160,21 @@ echo "heard: peak $level"
 rm -rf "$WORK"
 
 # ---- F1 on the title screen reloads the script: the songs are added once more
-new_workdir with-data
-export SDL_DISKAUDIOFILE="$WORK/heard.raw"
-start_app
-answer_dialog
-wait_log "requesting song Amber Pier with filename amber_pier.ogg"
+start_run
 hold F1
 wait_log "adding song Amber Pier to index 3"
-for i in $(seq 40); do
-  hold Escape
-  kill -0 "$APP_PID" 2>/dev/null || break
-  sleep 0.5
-done
-wait_app 30
-[ "$RC" = 0 ] || fail "F1 run: exit code $RC"
+escape_out 40 "F1 run"
 rm -rf "$WORK"
 
 # ---- Sound unchecked: the songs run silently
-new_workdir with-data
-export SDL_DISKAUDIOFILE="$WORK/heard.raw"
-start_app
-answer_dialog silent
-wait_log "requesting song Amber Pier with filename amber_pier.ogg"
+start_run silent
 # Let the output run for a while (the file grows with what is played).
 for i in $(seq 100); do
   [ "$(stat -c %s "$WORK/heard.raw" 2>/dev/null || echo 0)" -gt 400000 ] && break
   sleep 0.1
 done
 [ "$(stat -c %s "$WORK/heard.raw" 2>/dev/null || echo 0)" -gt 400000 ] || fail "silent run: no output"
-for i in $(seq 40); do
-  hold Escape
-  kill -0 "$APP_PID" 2>/dev/null || break
-  sleep 0.5
-done
-wait_app 30
-[ "$RC" = 0 ] || fail "silent run: exit code $RC"
+escape_out 40 "silent run"
 level="$(peak "$WORK/heard.raw")"
 [ "$level" = 0 ] || fail "Sound unchecked, yet the output holds sound (peak $level)"
 echo "ok"
