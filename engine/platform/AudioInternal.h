@@ -1,7 +1,8 @@
 #pragma once
 // What the audio layer's parts share behind AudioSystem.h: the shared output (AudioDevice.cpp),
 // the mixer (AudioMixer.cpp), the decoder (AudioDecoder.cpp), the spectrum and wave data
-// (AudioSpectrum.cpp) and the systems, sounds and channels themselves (AudioSystem.cpp).
+// (AudioSpectrum.cpp) and the systems (AudioSystem.cpp), sounds (AudioSound.cpp) and
+// channels (AudioChannel.cpp) themselves.
 // Not for the engine's other code.
 
 #include "platform/AudioSystem.h"
