@@ -166,18 +166,22 @@ bool SplineManager::loadSpline(const std::string& name, Spline& spline) {
     const bool read = readLines(file, lines, true);
     logMessage("loadspline file " + file);
     if (!read) return false;
+    parseSplineFile(file, lines, spline);
+    return true;
+}
+
+void SplineManager::parseSplineFile(const std::string& file, const std::vector<std::string>& lines, Spline& spline) {
     const bool empty = std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
         return line.find_first_not_of(" \t\r") == std::string::npos;
     });
     if (empty) {
         logMessage("spline file " + file + " is empty");
-        return true;
+        return;
     }
     const int skipped = parseSpline(lines, spline);
     if (skipped > 0)
         logMessage("spline file " + file + ": skipped " + std::to_string(skipped) + " line" +
                    (skipped == 1 ? "" : "s") + " it could not read");
-    return true;
 }
 
 bool SplineManager::saveSpline(const Spline& spline) {

@@ -44,6 +44,10 @@ class SplineManager {
     static std::vector<std::string> formatSpline(const Spline& spline);
     // Returns how many non-empty lines it could not use (unknown keys, lines too short).
     static int parseSpline(const std::vector<std::string>& lines, Spline& spline);
+    // The lines of the file `file` (as readLines gives them, lower-cased) into the spline,
+    // as loadSpline reads them: a file of blank lines adds nothing ("spline file FILE is
+    // empty"), lines it cannot use are counted in one log line.
+    static void parseSplineFile(const std::string& file, const std::vector<std::string>& lines, Spline& spline);
 
     // A name that can be a file name in the spline directory and is read back whole
     // from its file: not empty, not "." or "..", no '/', '\\', blanks or control
