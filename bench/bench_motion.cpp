@@ -7,7 +7,7 @@
 // Usage: bench_motion [seconds]   (default 1)
 
 #include "capture/CaptureOptions.h"
-#include "core/Demo.h"
+#include "base/StepTimer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,15 +23,15 @@ int main(int argc, char** argv) {
     std::printf("%5s  %-28s  %s\n", "fps", "steps per frame: frames", "motion");
     for (int fps : {24, 25, 30, 48, 50, 60, 75, 90, 100, 120, 144, 200, 240}) {
         // A scene on the timeline from 0, as the capture steps it frame by frame.
-        TimelineEntry entry("scene", 0, 2000000000, 1);
+        StepTimer timer(10, 30);
         const FrameSpan span = frameSpan(10000, 10000 + seconds * 1000, fps);
         std::map<int, int> histogram;
         std::string pattern;
         for (int64_t n = 0; n < span.end; ++n) {
-            entry.stepTimer.advance(frameTime(n, fps));
+            timer.advance(frameTime(n, fps));
             int steps = 0;
-            while (entry.stepTimer.hasStep()) {
-                entry.stepTimer.consumeStep();
+            while (timer.hasStep()) {
+                timer.consumeStep();
                 ++steps;
             }
             if (n < span.first) continue;
