@@ -1,6 +1,8 @@
-// How evenly the scenes move in a capture: scenes step in fixed 10 ms steps, and frame
-// n of a capture shows n * 1000 / fps ms (rounded down), so a frame gets as many steps
-// as the timeline's step timer hands out for its span. Prints, for common frame rates,
+// How evenly a picture of the last step's state alone moves in a capture: a fixed-step
+// accumulator (StepTimer) hands out 10 ms steps, and frame n of a capture shows
+// n * 1000 / fps ms (rounded down), so a frame gets as many steps as the accumulator
+// hands out for its span. The timeline's scenes are drawn between their last two steps
+// instead (bench_frame_time measures how exactly). Prints, for common frame rates,
 // the steps per frame over one second of capture (from 10 s on, past the start) and
 // whether every frame moves by the same amount.
 //
