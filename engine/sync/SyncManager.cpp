@@ -9,8 +9,11 @@
 namespace democore {
 
 namespace {
+bool timePinned = false;
+int32_t pinnedTime = 0;
+
 int32_t demoNow() {
-    return engineServices().currentTime();
+    return timePinned ? pinnedTime : engineServices().currentTime();
 }
 
 // Whole beats in x, truncated towards zero; absurd tempos saturate instead of
@@ -197,6 +200,15 @@ std::vector<Beat*> SyncManager::allBeats() const {
     for (const auto& entry : beats_)
         out.push_back(entry.second.get());
     return out;
+}
+
+void SyncManager::pinTime(int32_t t) {
+    timePinned = true;
+    pinnedTime = t;
+}
+
+void SyncManager::unpinTime() {
+    timePinned = false;
 }
 
 void SyncManager::updateBeats() {

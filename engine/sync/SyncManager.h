@@ -106,6 +106,10 @@ public:
 
     void updateBeats();
     void updateBeats(int32_t now);
+    // While pinned, everything that reads "now" (events, triggers, beats) reads t
+    // instead of the demo clock: a scene step sees the time it runs at.
+    void pinTime(int32_t t);
+    void unpinTime();
     void clearNewBeatFlags();
 
     // Empties the three tables; the script loader calls it before every load.
