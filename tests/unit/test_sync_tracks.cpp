@@ -119,6 +119,65 @@ TEST(TrackFileTest, TwoKeysHaveTheseBytesAndComeBack) {
     EXPECT_EQ(back, std::vector<SyncKey>{keys[1]});
 }
 
+namespace {
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void putBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+} // namespace
+
+TEST(TrackFileTest, AReplacedFileHoldingKeysIsKeptAsItsBackup) {
+    const std::vector<SyncKey> three = {
+        {0, 1.0f, SyncKeyLinear}, {8, 2.0f, SyncKeyStep}, {16, 3.0f, SyncKeyRamp}};
+    const std::vector<SyncKey> two = {{4, 5.0f, SyncKeySmooth}, {12, 6.0f, SyncKeyStep}};
+    const std::vector<uint8_t> damaged = {3, 0, 0, 0, 1, 2};
+    const struct {
+        const char* what;
+        bool before;                   // a file is there before the write
+        std::vector<uint8_t> previous; // its bytes
+        std::vector<SyncKey> keys;     // what is written
+        bool kept;
+        int previousKeys; // the kept file's count (-1: not a readable track)
+    } cases[] = {
+        {"no file before", false, {}, three, false, -1},
+        {"empty over empty", true, encodeTrackFile({}), {}, false, -1},
+        {"keys over empty", true, encodeTrackFile({}), three, false, -1},
+        {"empty over keys", true, encodeTrackFile(three), {}, true, 3},
+        {"other keys over keys", true, encodeTrackFile(three), two, true, 3},
+        {"the same keys again", true, encodeTrackFile(two), two, false, -1},
+        {"keys over a damaged file", true, damaged, two, true, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = testsupport::scratchDir("backups");
+        const std::string path = dir + "/cam-3Ax.track";
+        const std::string backup = path + ".bak";
+        // An older backup: replaced when the previous file is kept, untouched otherwise.
+        const std::vector<uint8_t> older = encodeTrackFile({{99, 9.0f, SyncKeyStep}});
+        putBytes(backup, older);
+        if (c.before) putBytes(path, c.previous);
+        std::string why;
+        TrackFileReplacement replaced;
+        ASSERT_TRUE(writeTrackFile(dir, "cam:x", c.keys, why, &replaced)) << why;
+        EXPECT_EQ(fileBytes(path), encodeTrackFile(c.keys));
+        EXPECT_EQ(replaced.keptPrevious, c.kept);
+        if (c.kept) {
+            EXPECT_EQ(replaced.previousKeys, c.previousKeys);
+        }
+        EXPECT_EQ(fileBytes(backup), c.kept ? c.previous : older);
+        EXPECT_EQ(replaced.backupPath, c.kept ? backup : std::string());
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+        EXPECT_FALSE(std::filesystem::exists(backup + ".tmp"));
+    }
+}
+
 TEST(TrackFileTest, DamagedFilesAreRefusedWithAReason) {
     auto bytes = [](std::vector<SyncKey> keys) { return encodeTrackFile(keys); };
     std::vector<uint8_t> cut = bytes({{0, 1.0f, 0}});
@@ -379,4 +438,46 @@ TEST_F(SyncTracksTest, ScenesReadTracksByNameAndTheTimingComesFromTheScript) {
                              "!! parse error on line(4) : cannot parse syncrowsperbeat",
                              "!! parse error on line(5) : cannot parse synceditor address (HOST:PORT)"})
         EXPECT_EQ(log.count(line), 1) << line << ::testing::PrintToString(log.lines);
+}
+
+TEST_F(SyncTracksTest, AnEmptySaveOverKeyedFilesKeepsThemBesideAndTheReaderSkipsTheBackups) {
+    const std::string dir = testsupport::scratchDir("empty_save");
+    const std::vector<SyncKey> keys = {{0, 0.5f, SyncKeyLinear}, {32, 1.5f, SyncKeyStep}};
+    std::string why;
+    ASSERT_TRUE(writeTrackFile(dir, "orvi:scrollerspeed", keys, why)) << why;
+    ASSERT_TRUE(writeTrackFile(dir, "orvi:empty", {}, why)) << why;
+    SyncTracks& tracks = SyncTracks::instance();
+    ASSERT_EQ(tracks.loadDirectory(dir), 2);
+    ASSERT_EQ(tracks.find("orvi:scrollerspeed")->keys(), keys);
+
+    // An editor without its document: every key gone, then saved.
+    for (SyncTrack* t : tracks.tracks())
+        t->clear();
+    log.clear();
+    EXPECT_EQ(tracks.saveAll(dir), 2);
+    const std::string folder = dir + "/";
+    EXPECT_EQ(
+        log.lines,
+        (std::vector<std::string>{
+            "sync track orvi:scrollerspeed saved with 0 keys over 2 keys; the previous file is kept as " +
+                folder + "orvi-3Ascrollerspeed.track.bak",
+            "saved 2 sync tracks to " + folder,
+        }));
+    EXPECT_EQ(fileBytes(folder + "orvi-3Ascrollerspeed.track.bak"), encodeTrackFile(keys));
+    EXPECT_EQ(fileBytes(folder + "orvi-3Ascrollerspeed.track"), encodeTrackFile({}));
+    EXPECT_FALSE(std::filesystem::exists(folder + "orvi-3Aempty.track.bak"));
+
+    // Saved empty again: nothing held keys, so the backup still holds them.
+    log.clear();
+    EXPECT_EQ(tracks.saveAll(dir), 2);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"saved 2 sync tracks to " + folder}));
+    EXPECT_EQ(fileBytes(folder + "orvi-3Ascrollerspeed.track.bak"), encodeTrackFile(keys));
+
+    // The reader lists the two tracks and nothing else: a backup is no track.
+    tracks.resetForTests();
+    log.clear();
+    EXPECT_EQ(tracks.loadDirectory(dir), 2);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"read 2 sync tracks from " + folder}));
+    EXPECT_EQ(tracks.tracks().size(), 2u);
+    EXPECT_FALSE(tracks.find("orvi:scrollerspeed")->hasKeys());
 }
