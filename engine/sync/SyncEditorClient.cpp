@@ -243,46 +243,57 @@ void SyncEditorClient::poll(Host& host, bool enabled) {
 }
 
 void SyncEditorClient::readIncoming(Host& host) {
-    uint8_t chunk[4096];
-    // A bounded amount a frame: an editor sending without pause must not hold the frame.
-    for (int i = 0; i < 64 && (state_ == State::Greeting || state_ == State::Connected); ++i) {
+    // Bounded work a frame: an editor sending without pause must not hold the frame. At most
+    // kMaxMessagesPerFrame messages are applied, their keys together at the end; the rest
+    // waits in the reader and the socket for the next frames.
+    size_t taken = 0;
+    for (int reads = 0;
+         takeMessages(host, taken) && taken < kMaxMessagesPerFrame && reads < kMaxReadsPerFrame; ++reads) {
+        uint8_t chunk[4096];
         const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
         if (n == 0) {
             close("the editor closed the connection");
-            return;
+            break;
         }
         if (n < 0) {
             if (errno == EINTR) continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) return;
-            close("reading failed (" + systemError(errno) + ")");
-            return;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) close("reading failed (" + systemError(errno) + ")");
+            break;
         }
         reader_.feed(chunk, static_cast<size_t>(n));
-        SyncMessage message;
-        std::string why;
-        while (state_ == State::Greeting || state_ == State::Connected) {
-            const SyncMessageReader::Result result = reader_.next(message, why);
-            if (result == SyncMessageReader::Result::NeedMore) break;
-            if (result == SyncMessageReader::Result::Bad) {
-                close(why);
-                return;
-            }
-            if (result == SyncMessageReader::Result::Greeting) {
-                state_ = State::Connected;
-                unreachableLogged_ = false;
-                logMessage("sync editor connected at " + where());
-                // The editor holds the keys now: what the demo had is forgotten, and every
-                // track is asked for afresh, in the order the demo knows them.
-                for (SyncTrack* track : SyncTracks::instance().tracks())
-                    track->clear();
-                requested_ = 0;
-                lastSentRow_ = -1;
-                requestNewTracks();
-                continue;
-            }
-            if (!handle(message, host)) return;
-        }
     }
+    edits_.apply();
+}
+
+bool SyncEditorClient::takeMessages(Host& host, size_t& taken) {
+    SyncMessage message;
+    std::string why;
+    while (state_ == State::Greeting || state_ == State::Connected) {
+        if (taken >= kMaxMessagesPerFrame) return true;
+        const SyncMessageReader::Result result = reader_.next(message, why);
+        if (result == SyncMessageReader::Result::NeedMore) return true;
+        if (result == SyncMessageReader::Result::Bad) {
+            close(why);
+            return false;
+        }
+        ++taken;
+        if (result == SyncMessageReader::Result::Greeting) {
+            state_ = State::Connected;
+            unreachableLogged_ = false;
+            logMessage("sync editor connected at " + where());
+            // The editor holds the keys now: what the demo had is forgotten, and every
+            // track is asked for afresh, in the order the demo knows them.
+            edits_.apply();
+            for (SyncTrack* track : SyncTracks::instance().tracks())
+                track->clear();
+            requested_ = 0;
+            lastSentRow_ = -1;
+            requestNewTracks();
+            continue;
+        }
+        if (!handle(message, host)) return false;
+    }
+    return false;
 }
 
 bool SyncEditorClient::handle(const SyncMessage& message, Host& host) {
@@ -297,9 +308,9 @@ bool SyncEditorClient::handle(const SyncMessage& message, Host& host) {
         }
         SyncTrack& track = *tracks.tracks()[message.track];
         if (message.command == SyncCmdSetKey)
-            track.setKey(SyncKey{static_cast<int32_t>(message.row), message.value, message.type});
+            edits_.setKey(track, SyncKey{static_cast<int32_t>(message.row), message.value, message.type});
         else
-            track.deleteKey(static_cast<int32_t>(message.row));
+            edits_.deleteKey(track, static_cast<int32_t>(message.row));
         return true;
     }
     case SyncCmdSetRow:
@@ -310,6 +321,7 @@ bool SyncEditorClient::handle(const SyncMessage& message, Host& host) {
         host.setPaused(message.pause);
         return true;
     case SyncCmdSaveTracks:
+        edits_.apply(); // the keys that came before the save are saved
         tracks.saveAll(kSyncTrackDirectory);
         return true;
     default:

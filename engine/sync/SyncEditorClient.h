@@ -5,6 +5,7 @@
 // connection with one log line; it tries again at most once a second.
 
 #include "sync/SyncProtocol.h"
+#include "sync/SyncTrack.h"
 
 #include <cstdint>
 #include <future>
@@ -55,6 +56,9 @@ class SyncEditorClient {
     static constexpr uint32_t kConnectTimeout = 3000;  // ms to wait for a connection to open
     static constexpr uint32_t kGreetingTimeout = 5000; // ms to wait for the editor's greeting
     static constexpr size_t kMaxUnsent = 1 << 22;      // bytes the editor may leave unread
+    // The editor's messages applied in one frame; more wait for the next frames.
+    static constexpr size_t kMaxMessagesPerFrame = 4096;
+    static constexpr int kMaxReadsPerFrame = 64; // socket reads of up to 4 KiB a frame
 
   private:
     SyncEditorClient() = default;
@@ -66,6 +70,9 @@ class SyncEditorClient {
     void attemptFailed(const std::string& why);
     void connectFrom(addrinfo* first);
     void readIncoming(Host& host);
+    // Hands the reader's complete messages to handle() until `taken` reaches the frame's
+    // bound or the reader needs more bytes. False once the connection closed.
+    bool takeMessages(Host& host, size_t& taken);
     bool handle(const SyncMessage& message, Host& host);
     void requestNewTracks();
     void sendRow(Host& host);
@@ -86,6 +93,7 @@ class SyncEditorClient {
     addrinfo* addresses_ = nullptr; // resolved once per address
     addrinfo* candidate_ = nullptr; // the one being connected to
     SyncMessageReader reader_;
+    SyncKeyEdits edits_; // the frame's key changes, applied at the end of its reading
     std::vector<uint8_t> outgoing_;
     size_t requested_ = 0;
     int64_t lastSentRow_ = -1;

@@ -1,17 +1,20 @@
 // The editor connection against a listening socket on the loopback: the greeting, the
 // track requests (each once, in order), the editor's commands, a bad track number closing
-// the connection with one line, and the once-a-second retry.
+// the connection with one line, the once-a-second retry, and a flood of keys taken in
+// bounded frames.
 
 #include "TestSupport.h"
 #include "sync/SyncEditorClient.h"
 #include "sync/SyncProtocol.h"
 #include "sync/SyncTracks.h"
+#include "sync/TrackFile.h"
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <netinet/in.h>
 #include <poll.h>
@@ -255,4 +258,73 @@ TEST_F(SyncEditorClientTest, AHostNameIsLookedUpAndEachOfItsAddressesTried) {
     greet();
     EXPECT_TRUE(client.isConnected());
     EXPECT_TRUE(log.contains("sync editor connected at localhost:" + std::to_string(port)));
+}
+
+TEST_F(SyncEditorClientTest, AFloodOfKeysOnEverLowerRowsIsTakenInBoundedFramesInOrder) {
+    // 254,000 keys, each on a row below all before it, then a save: each frame applies at
+    // most kMaxMessagesPerFrame messages, and the track ends up sorted with every value.
+    SyncTrack* track = SyncTracks::instance().track("orvi:flood");
+    SyncTrack* other = SyncTracks::instance().track("orvi:other");
+    client.setAddress(address);
+    ASSERT_TRUE(acceptEditor());
+    greet();
+    receive(getTrack("orvi:flood").size() + getTrack("orvi:other").size() + 5);
+
+    constexpr uint32_t kKeys = 254000;
+    auto valueOf = [](uint32_t row) { return static_cast<float>(row % 1000) * 0.25f; };
+    std::vector<uint8_t> flood;
+    flood.reserve(kKeys * 14 + 64);
+    for (uint32_t i = 0; i < kKeys; ++i) {
+        const uint32_t row = kKeys - 1 - i;
+        const std::vector<uint8_t> key = setKey(0, row, valueOf(row), static_cast<uint8_t>(row % 4));
+        flood.insert(flood.end(), key.begin(), key.end());
+    }
+    // Within the flood: a key replaced and one deleted on the other track, in order.
+    for (const std::vector<uint8_t>& m : {setKey(1, 5, 1.0f, SyncKeyStep), setKey(1, 9, 2.0f, SyncKeyStep),
+                                          setKey(1, 5, 3.0f, SyncKeyLinear)})
+        flood.insert(flood.end(), m.begin(), m.end());
+    flood.insert(flood.end(), {SyncCmdDeleteKey, 0, 0, 0, 1, 0, 0, 0, 9});
+    flood.push_back(SyncCmdSaveTracks);
+    const std::string dir = testsupport::scratchDir("flood");
+    const std::filesystem::path home = std::filesystem::current_path();
+    std::filesystem::current_path(dir); // the save writes data/tracks/ here
+    std::thread sender([this, &flood] {
+        size_t at = 0;
+        while (at < flood.size()) {
+            const ssize_t n = ::send(editor, flood.data() + at, flood.size() - at, MSG_NOSIGNAL);
+            if (n <= 0) return;
+            at += static_cast<size_t>(n);
+        }
+    });
+    size_t before = 0, most = 0;
+    int frames = 0;
+    for (int i = 0; i < 20000 && !log.contains("saved 2 sync tracks to data/tracks/"); ++i) {
+        client.poll(host, true);
+        const size_t now = track->keys().size();
+        most = std::max(most, now - before);
+        if (now != before) ++frames;
+        before = now;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    sender.join();
+    std::filesystem::current_path(home);
+    ASSERT_TRUE(log.contains("saved 2 sync tracks to data/tracks/"));
+    EXPECT_TRUE(client.isConnected());
+    EXPECT_LE(most, SyncEditorClient::kMaxMessagesPerFrame);
+    EXPECT_GE(frames, static_cast<int>(kKeys / SyncEditorClient::kMaxMessagesPerFrame));
+
+    ASSERT_EQ(track->keys().size(), kKeys);
+    for (uint32_t row = 0; row < kKeys; ++row) {
+        const SyncKey expected{static_cast<int32_t>(row), valueOf(row), static_cast<uint8_t>(row % 4)};
+        if (track->keys()[row] != expected) {
+            ADD_FAILURE() << "key " << row << " is row " << track->keys()[row].row;
+            break;
+        }
+    }
+    EXPECT_EQ(other->keys(), (std::vector<SyncKey>{{5, 3.0f, SyncKeyLinear}}));
+    // The save came after every key.
+    std::vector<SyncKey> saved;
+    std::string why;
+    ASSERT_TRUE(readTrackFile(dir + "/data/tracks/orvi-3Aflood.track", saved, why)) << why;
+    EXPECT_EQ(saved, track->keys());
 }

@@ -74,6 +74,62 @@ TEST(SyncTrackTest, SetReplacesOnTheSameRowAndDeleteIgnoresEmptyRows) {
     EXPECT_FALSE(track.hasKeys());
 }
 
+TEST(SyncTrackTest, GatheredEditsLeaveWhatOneByOneWould) {
+    // Each round: keys already there, then a batch of sets and deletes over a few tracks,
+    // rows often repeated within the batch; the batch must leave each track as setKey and
+    // deleteKey one by one leave its twin.
+    struct Pattern {
+        const char* what;
+        int32_t rows;   // rows drawn from 0 .. rows - 1
+        int deletes;    // one change in `deletes` is a delete
+        int existing;   // keys before the batch
+        int changes;    // changes in the batch
+        bool downwards; // rows ever lower, each in front of all the others
+    };
+    const Pattern patterns[] = {
+        {"ever lower rows onto an empty track", 0, 0, 0, 5000, true},
+        {"ever lower rows in front of keys", 0, 0, 300, 2000, true},
+        {"many changes on few rows", 12, 3, 6, 400, false},
+        {"spread sets and deletes", 100000, 4, 2000, 3000, false},
+        {"deletes only", 50, 1, 40, 100, false},
+    };
+    std::mt19937 random(7);
+    for (const Pattern& p : patterns) {
+        SCOPED_TRACE(p.what);
+        std::vector<SyncTrack> batched, single;
+        for (int t = 0; t < 3; ++t) {
+            batched.emplace_back("t" + std::to_string(t));
+            single.emplace_back("t" + std::to_string(t));
+        }
+        for (int t = 0; t < 3; ++t)
+            for (int i = 0; i < p.existing; ++i) {
+                const SyncKey key{p.downwards ? 1000000 + i : static_cast<int32_t>(random() % p.rows),
+                                  static_cast<float>(i), static_cast<uint8_t>(i % 4)};
+                batched[t].setKey(key);
+                single[t].setKey(key);
+            }
+        SyncKeyEdits edits;
+        for (int i = 0; i < p.changes; ++i) {
+            const size_t t = random() % 3;
+            const int32_t row = p.downwards ? p.changes - i : static_cast<int32_t>(random() % p.rows);
+            if (p.deletes > 0 && static_cast<int>(random() % p.deletes) == 0) {
+                edits.deleteKey(batched[t], row);
+                single[t].deleteKey(row);
+            } else {
+                const SyncKey key{row, static_cast<float>(random() % 1000) / 8.0f,
+                                  static_cast<uint8_t>(random() % 4)};
+                edits.setKey(batched[t], key);
+                single[t].setKey(key);
+            }
+        }
+        EXPECT_EQ(edits.size(), static_cast<size_t>(p.changes));
+        edits.apply();
+        EXPECT_TRUE(edits.empty());
+        for (int t = 0; t < 3; ++t)
+            EXPECT_EQ(batched[t].keys(), single[t].keys()) << "track " << t;
+    }
+}
+
 TEST(SyncTrackTest, RowsFollowTheBeatGrid) {
     SyncTiming timing; // 120 BPM, 8 rows a beat: 16 rows a second
     EXPECT_DOUBLE_EQ(timing.rowAt(0), 0.0);
