@@ -6,7 +6,6 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstring>
 #include <fcntl.h>
 #include <netdb.h>
@@ -69,6 +68,8 @@ void SyncEditorClient::closeSocket() {
 void SyncEditorClient::close(const std::string& why) {
     if (state_ == State::Greeting || state_ == State::Connected)
         logMessage("sync editor connection to " + where() + " closed: " + why);
+    if (pausedByEditor_) leftPaused_ = true;
+    pausedByEditor_ = false;
     closeSocket();
     if (state_ != State::Off) state_ = State::Waiting;
 }
@@ -89,6 +90,9 @@ void SyncEditorClient::resetForTests() {
     attempted_ = false;
     unreachableLogged_ = false;
     lastSentRow_ = -1;
+    editorKnowsPaused_ = false;
+    pausedByEditor_ = false;
+    leftPaused_ = false;
 }
 
 void SyncEditorClient::applyAddress(Host&) {
@@ -172,9 +176,15 @@ void SyncEditorClient::connectFrom(addrinfo* first) {
 }
 
 void SyncEditorClient::poll(Host& host, bool enabled) {
+    if (leftPaused_ && !host.isPaused()) leftPaused_ = false;
     applyAddress(host);
     if (!enabled) {
         if (state_ != State::Off && state_ != State::Waiting) close("developer mode is off");
+        // Space does nothing outside developer mode: the editor's pause must not stay.
+        if (leftPaused_) {
+            leftPaused_ = false;
+            if (host.isPaused()) host.setPaused(false);
+        }
         return;
     }
     const uint32_t now = host.ticks();
@@ -237,9 +247,24 @@ void SyncEditorClient::poll(Host& host, bool enabled) {
         flush();
         return;
     }
+    holdAtEnd(host);
     requestNewTracks();
+    sendPause(host);
     sendRow(host);
     flush();
+}
+
+void SyncEditorClient::holdAtEnd(Host& host) {
+    if (state_ != State::Connected) return;
+    const int32_t end = host.endMs();
+    if (end <= 0 || end == INT32_MAX || host.timeMs() < end) return;
+    host.seekTo(end - 1);
+    if (!host.isPaused()) {
+        host.setPaused(true);
+        pausedByEditor_ = true;
+    }
+    logMessage("sync editor session: the time is held at " + std::to_string(end - 1) +
+               " ms, paused, before the demo's end at " + std::to_string(end) + " ms");
 }
 
 void SyncEditorClient::readIncoming(Host& host) {
@@ -288,6 +313,11 @@ bool SyncEditorClient::takeMessages(Host& host, size_t& taken) {
                 track->clear();
             requested_ = 0;
             lastSentRow_ = -1;
+            // The editor has not been told the demo's pause; a pause an editor that went
+            // before left belongs to this one now.
+            editorKnowsPaused_ = host.isPaused();
+            pausedByEditor_ = leftPaused_ && host.isPaused();
+            leftPaused_ = false;
             requestNewTracks();
             continue;
         }
@@ -316,9 +346,12 @@ bool SyncEditorClient::handle(const SyncMessage& message, Host& host) {
     case SyncCmdSetRow:
         host.seekTo(tracks.timing().msAtRow(message.row));
         lastSentRow_ = message.row;
+        holdAtEnd(host); // a row past the end: the demo's row goes back to the editor
         return true;
     case SyncCmdPause:
         host.setPaused(message.pause);
+        editorKnowsPaused_ = message.pause;
+        pausedByEditor_ = message.pause && host.isPaused();
         return true;
     case SyncCmdSaveTracks:
         edits_.apply(); // the keys that came before the save are saved
@@ -336,9 +369,18 @@ void SyncEditorClient::requestNewTracks() {
         appendGetTrack(outgoing_, all[requested_]->name());
 }
 
+// The demo's own pause and resume (Space, the end held) go to the editor.
+void SyncEditorClient::sendPause(Host& host) {
+    const bool paused = host.isPaused();
+    if (!paused) pausedByEditor_ = false;
+    if (paused == editorKnowsPaused_) return;
+    editorKnowsPaused_ = paused;
+    appendPause(outgoing_, paused);
+}
+
+// The row whenever the whole row changes: playing, and on the demo's own seeks, paused too.
 void SyncEditorClient::sendRow(Host& host) {
-    if (host.isPaused()) return;
-    const double row = std::floor(SyncTracks::instance().timing().rowAt(host.timeMs()));
+    const double row = SyncTracks::instance().timing().wholeRowAt(host.timeMs());
     if (!(row >= 0.0) || row > 4294967295.0) return;
     const auto whole = static_cast<int64_t>(row);
     if (whole == lastSentRow_) return;

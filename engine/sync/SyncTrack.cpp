@@ -88,6 +88,14 @@ float SyncTrack::valueAt(double row) const {
     return interpolateSyncKeys(from, to, t);
 }
 
+double SyncTiming::wholeRowAt(int32_t ms) const {
+    const double rps = rowsPerSecond();
+    if (!(rps > 0.0)) return 0.0;
+    const double row = std::floor(rowAt(ms));
+    // msAtRow rounds to the nearest millisecond: the next row may start within this one.
+    return std::round((row + 1.0) / rps * 1000.0) <= ms ? row + 1.0 : row;
+}
+
 int32_t SyncTiming::msAtRow(double row) const {
     const double rps = rowsPerSecond();
     if (!(rps > 0.0)) return 0;

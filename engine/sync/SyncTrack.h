@@ -89,6 +89,9 @@ struct SyncTiming {
 
     double rowsPerSecond() const { return bpm / 60.0 * rowsPerBeat; }
     double rowAt(int32_t ms) const { return ms / 1000.0 * rowsPerSecond(); }
+    // The whole row a demo time is on: the last row whose msAtRow is at or before it, so
+    // the time of a seek to a row reads back as that row (with rows at least 1 ms apart).
+    double wholeRowAt(int32_t ms) const;
     // The demo time of a row, rounded to the nearest millisecond, clamped to the clock's range.
     int32_t msAtRow(double row) const;
     bool operator==(const SyncTiming&) const = default;

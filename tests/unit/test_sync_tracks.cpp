@@ -147,6 +147,28 @@ TEST(SyncTrackTest, RowsFollowTheBeatGrid) {
     EXPECT_EQ(timing.msAtRow(-3), 0);
 }
 
+TEST(SyncTrackTest, TheTimeOfASeekToARowReadsBackAsThatRow) {
+    // msAtRow rounds to the nearest millisecond, so a row may start a fraction of a
+    // millisecond early; the whole row of that time is still the row, and the millisecond
+    // before the next row's is on it too.
+    const SyncTiming timings[] = {{120, 8}, {90, 8}, {150, 4}, {133.7, 3}, {97, 16}, {3000, 8}, {7400, 8}};
+    for (const SyncTiming& timing : timings) {
+        SCOPED_TRACE(std::to_string(timing.bpm) + " BPM, " + std::to_string(timing.rowsPerBeat) +
+                     " rows a beat");
+        for (int32_t row = 0; row < 20000; ++row) {
+            const int32_t at = timing.msAtRow(row);
+            const int32_t next = timing.msAtRow(row + 1);
+            ASSERT_EQ(timing.wholeRowAt(at), row) << "at " << at << " ms";
+            ASSERT_EQ(timing.wholeRowAt(next - 1), row) << "at " << next - 1 << " ms";
+        }
+    }
+    const SyncTiming slow{90, 8};
+    EXPECT_EQ(slow.msAtRow(1), 83);             // 83.33
+    EXPECT_EQ(std::floor(slow.rowAt(83)), 0.0); // 0.996
+    EXPECT_EQ(slow.wholeRowAt(83), 1.0);
+    EXPECT_EQ(SyncTiming().wholeRowAt(std::numeric_limits<int32_t>::max()), 34359738.0); // the clock's top
+}
+
 TEST(TrackFileTest, TwoKeysHaveTheseBytesAndComeBack) {
     const std::vector<SyncKey> keys = {{0, 1.0f, SyncKeyLinear}, {16, -2.5f, SyncKeySmooth}};
     const std::vector<uint8_t> golden = {
