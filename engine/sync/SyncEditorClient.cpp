@@ -269,8 +269,8 @@ void SyncEditorClient::holdAtEnd(Host& host) {
 
 void SyncEditorClient::readIncoming(Host& host) {
     // Bounded work a frame: an editor sending without pause must not hold the frame. At most
-    // kMaxMessagesPerFrame messages are applied, their keys together at the end; the rest
-    // waits in the reader and the socket for the next frames.
+    // kMaxMessagesPerFrame messages are applied, their keys together at the end, and a save
+    // is the frame's last; the rest waits in the reader and the socket for the next frames.
     size_t taken = 0;
     for (int reads = 0;
          takeMessages(host, taken) && taken < kMaxMessagesPerFrame && reads < kMaxReadsPerFrame; ++reads) {
@@ -322,6 +322,8 @@ bool SyncEditorClient::takeMessages(Host& host, size_t& taken) {
             continue;
         }
         if (!handle(message, host)) return false;
+        // A save writes and flushes every track file: one a frame, and nothing after it.
+        if (message.command == SyncCmdSaveTracks) taken = kMaxMessagesPerFrame;
     }
     return false;
 }

@@ -71,7 +71,8 @@ class SyncEditorClient {
     static constexpr uint32_t kConnectTimeout = 3000;  // ms to wait for a connection to open
     static constexpr uint32_t kGreetingTimeout = 5000; // ms to wait for the editor's greeting
     static constexpr size_t kMaxUnsent = 1 << 22;      // bytes the editor may leave unread
-    // The editor's messages applied in one frame; more wait for the next frames.
+    // The editor's messages applied in one frame (a save ends the frame's share); more wait
+    // for the next frames.
     static constexpr size_t kMaxMessagesPerFrame = 4096;
     static constexpr int kMaxReadsPerFrame = 64; // socket reads of up to 4 KiB a frame
 

@@ -474,3 +474,41 @@ TEST_F(SyncEditorClientTest, ARowPastTheEndHoldsTheTimeBeforeItPausedAndTellsThe
     EXPECT_EQ(host.time, 95000);
     EXPECT_FALSE(host.paused);
 }
+
+TEST_F(SyncEditorClientTest, SavesComeOneAFrameAfterTheKeysBeforeThem) {
+    SyncTrack* track = SyncTracks::instance().track("orvi:a");
+    client.setAddress(address);
+    ASSERT_TRUE(acceptEditor());
+    greet();
+    receive(getTrack("orvi:a").size() + 5);
+    const std::string dir = testsupport::scratchDir("saves");
+    const std::filesystem::path home = std::filesystem::current_path();
+    std::filesystem::current_path(dir);
+    // Five saves, each after one more key, sent at once.
+    std::vector<uint8_t> stream;
+    for (uint32_t i = 0; i < 5; ++i) {
+        const std::vector<uint8_t> key = setKey(0, i, static_cast<float>(i), SyncKeyStep);
+        stream.insert(stream.end(), key.begin(), key.end());
+        stream.push_back(SyncCmdSaveTracks);
+    }
+    const std::string saved = "saved 1 sync tracks to data/tracks/";
+    ASSERT_EQ(::send(editor, stream.data(), stream.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(stream.size()));
+    // The keys each save found, frame by frame.
+    std::vector<size_t> keysAtEachSave;
+    int most = 0;
+    for (int i = 0; i < 2500 && log.count(saved) < 5; ++i) {
+        const int before = log.count(saved);
+        client.poll(host, true);
+        most = std::max(most, log.count(saved) - before);
+        if (log.count(saved) > before) keysAtEachSave.push_back(track->keys().size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    std::filesystem::current_path(home);
+    EXPECT_EQ(most, 1);
+    EXPECT_EQ(keysAtEachSave, (std::vector<size_t>{1, 2, 3, 4, 5}));
+    std::vector<SyncKey> onDisk;
+    std::string why;
+    ASSERT_TRUE(readTrackFile(dir + "/data/tracks/orvi-3Aa.track", onDisk, why)) << why;
+    EXPECT_EQ(onDisk, track->keys());
+}
