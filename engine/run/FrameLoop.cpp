@@ -19,6 +19,7 @@ namespace democore {
 
 namespace {
 std::string title;
+const char* const kPausedByDepartedSyncEditor = " (paused: the sync editor left)";
 std::vector<std::string> debugLineList;
 SplinePreviewDraw splinePreviewDraw;
 const Color3 frameClearColour(0.0f, 0.0f, 0.0f);
@@ -51,6 +52,7 @@ std::string frameCaption() {
     if (!system.isDeveloperMode()) return title;
     std::ostringstream caption;
     caption << "time = " << system.currentTime() << " fps = " << system.fps();
+    if (pausedBySyncEditorThatLeft()) caption << kPausedByDepartedSyncEditor;
     return caption.str();
 }
 
@@ -75,6 +77,7 @@ void drawDebugLines() {
 void runFrame(DemoContext& context, FrameResult& result) {
     DemoSystem& system = DemoSystem::instance();
     system.updateClock();
+    holdSyncEditorEnd(context);
     SyncManager::instance().updateBeats();
     system.setWindowTitle(frameCaption());
     result.running = context.isRunning();
