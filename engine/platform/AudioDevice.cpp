@@ -44,11 +44,9 @@ void ensureOutput() {
     if (o.device || o.wallClock) return;
     bool opened = false;
     std::string why;
-    if (hooks().deviceFails) {
-        why = "no device";
-    } else if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (!hooks().deviceFails && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
-    } else {
+    } else if (!hooks().deviceFails) {
         SDL_AudioSpec want{};
         want.freq = kOutputRate;
         want.format = AUDIO_F32SYS;
@@ -73,8 +71,9 @@ void ensureOutput() {
         return;
     }
     // Said once per process: a demo that opens and closes its music again stays quiet.
+    // The test seam that stands for a missing device says nothing.
     static bool told = false;
-    if (!told) {
+    if (!told && !hooks().deviceFails) {
         told = true;
         logMessage("no sound device (" + (why.empty() ? std::string("no device") : why) +
                    "): the demo plays silently on the wall clock");
