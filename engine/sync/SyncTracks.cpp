@@ -57,9 +57,12 @@ int SyncTracks::loadDirectory(const std::string& dir) {
     std::vector<std::string> files;
     for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
         const std::string file = it->path().filename().string();
-        if (!file.empty() && file[0] != '.' && file.ends_with(kTrackFileExtension) &&
-            it->is_regular_file(error))
+        if (file.empty() || file[0] == '.' || !file.ends_with(kTrackFileExtension)) continue;
+        if (it->is_regular_file(error))
             files.push_back(file);
+        else if (it->is_directory(error))
+            logMessage("sync track file " + (dir.ends_with('/') ? dir : dir + "/") + file +
+                       " is a directory; ignored");
     }
     std::sort(files.begin(), files.end());
     const std::string folder = dir.ends_with('/') ? dir : dir + "/";

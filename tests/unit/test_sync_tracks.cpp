@@ -559,3 +559,19 @@ TEST_F(SyncTracksTest, AnEmptySaveOverKeyedFilesKeepsThemBesideAndTheReaderSkips
     EXPECT_EQ(tracks.tracks().size(), 2u);
     EXPECT_FALSE(tracks.find("orvi:scrollerspeed")->hasKeys());
 }
+
+// A directory named like a track file stands where the track should be: the log names it
+// as it names a damaged file, and the tracks beside it are read.
+TEST_F(SyncTracksTest, ADirectoryNamedLikeATrackFileIsNamedInTheLog) {
+    const std::string dir = testsupport::scratchDir("tracks-with-folder");
+    std::string why;
+    ASSERT_TRUE(writeTrackFile(dir, "cam:zoom", {{4, 2.0f, SyncKeyStep}}, why)) << why;
+    std::filesystem::create_directories(dir + "/cam-3Aroll.track");
+    std::filesystem::create_directories(dir + "/notes"); // not named like a track: not one
+    log.clear();
+    EXPECT_EQ(SyncTracks::instance().loadDirectory(dir), 1);
+    EXPECT_EQ(log.count("sync track file " + dir + "/cam-3Aroll.track is a directory; ignored"), 1)
+        << ::testing::PrintToString(log.lines);
+    EXPECT_EQ(log.count("read 1 sync tracks from " + dir + "/"), 1) << ::testing::PrintToString(log.lines);
+    EXPECT_EQ(log.lines.size(), 2u) << ::testing::PrintToString(log.lines);
+}
