@@ -158,7 +158,8 @@ void Demo::initScenes() {
                        "] is skipped: no such scene");
     }
     buildTracks();
-    for (auto& [name, scene] : scenes_) {
+    for (auto& named : scenes_) {
+        const std::unique_ptr<Scene>& scene = named.second;
         auto track = std::find_if(tracks_.begin(), tracks_.end(),
                                   [&](const auto& tr) { return tr->scene == scene.get(); });
         if (track != tracks_.end())
