@@ -4,7 +4,8 @@ set -euo pipefail
 
 usage() {
   cat <<'USAGE'
-usage: scripts/new-production.sh [--data-only] NAME DIR
+usage: scripts/new-production.sh NAME DIR
+       scripts/new-production.sh --data-only NAME DIR
 
 Writes a new production called NAME into the folder DIR (created; it must not exist or
 must be empty), from the template in templates/production/:
