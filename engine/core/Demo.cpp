@@ -3,6 +3,7 @@
 #include "base/DeveloperOverlay.h"
 #include "base/Log.h"
 #include "core/DemoSystem.h"
+#include "core/ShaderScene.h"
 #include "math/Random.h"
 #include "platform/KeyCodes.h"
 #include "resources/ImagePrefetch.h"
@@ -149,6 +150,8 @@ void Demo::resetScenes() {
 }
 
 void Demo::initScenes() {
+    // The script's shader scenes join the production's before the entries are resolved.
+    addShaderScenes(*this);
     for (auto& entry : timeline_) {
         auto it = scenes_.find(entry->sceneName);
         entry->scene = it == scenes_.end() ? nullptr : it->second.get();
