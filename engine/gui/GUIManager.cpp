@@ -48,7 +48,9 @@ class GUIOverlay : public democore::DeveloperOverlay {
     }
     void draw() override { GUIManager::instance().draw(); }
     bool takesEscape() const override { return manager != nullptr && manager->takesEscape(); }
-    bool allowsExit() override { return manager == nullptr || manager->allowsExit(); }
+    bool allowsExit(democore::ExitRequest request) override {
+        return manager == nullptr || manager->allowsExit(request);
+    }
     bool exitRequested() const override { return manager != nullptr && manager->exitRequested(); }
 };
 GUIOverlay overlay;
@@ -153,10 +155,8 @@ bool GUIManager::handleInput() {
         // A second Escape while the exit question is open ends the run without saving
         // (the Escape that opened it is still among the taken keys while it is held).
         if (dialogTag_ == exitQuestionTag && GUIInput::keyTyped() && GUIInput::key() == democore::vk::Escape &&
-            takenKeys_.count(democore::vk::Escape) == 0) {
-            democore::logMessage("ending without saving");
-            exitRequested_ = true;
-        }
+            takenKeys_.count(democore::vk::Escape) == 0)
+            endWithoutSaving();
         // Inside the dialog its own routing delivers the mouse hooks and, wherever the
         // mouse is, the key: each reaches one place once.
         if (!dialog->isMouseInside()) dialog->deliverMouseHooks();
@@ -195,20 +195,49 @@ bool GUIManager::handleInput() {
     return heldKeyboard_;
 }
 
-bool GUIManager::allowsExit() {
+bool GUIManager::allowsExit(democore::ExitRequest request) {
+    using democore::ExitRequest;
     if (exitRequested_) return true;
-    if (exitAsked_ || splineEditorWindow_ == nullptr || !splineEditorWindow_->anyUnsaved()) return true;
-    // Asked once: the question shows over whatever view is current, and the Escape that
-    // opened it is the GUI's while it is held.
+    const bool unsaved = splineEditorWindow_ != nullptr && splineEditorWindow_->anyUnsaved();
+    if (!exitAsked_) {
+        if (!unsaved) return true;
+        askAboutUnsavedSplines();
+        return false;
+    }
+    if (request == ExitRequest::DemoEnd) {
+        // The end stands every frame: it waits while the question (or the error of a failed
+        // save) is open, and asks again once the splines are still unsaved without it.
+        if (activeDialog_ != nullptr) return false;
+        if (!unsaved) return true;
+        askAboutUnsavedSplines();
+        return false;
+    }
+    // A second Escape or close request ends the run whatever the answer would have been.
+    if (exitQuestionOpen()) endWithoutSaving();
+    return true;
+}
+
+void GUIManager::askAboutUnsavedSplines() {
+    // The question shows over whatever view is current, and the Escape that opened it (or
+    // one held as it opens) is the GUI's while it is held.
     exitAsked_ = true;
     democore::DemoSystem& system = democore::DemoSystem::instance();
     if (!system.isGUIVisible()) system.toggleGUI();
     openDialog(splineEditorWindow_, DialogConfirmation, exitQuestionTag);
     activeDialog_->setMessage("save unsaved splines?");
-    takenKeys_.insert(democore::vk::Escape);
+    if (system.isKeyDown(democore::vk::Escape)) takenKeys_.insert(democore::vk::Escape);
     dialogJustOpened_ = true; // this frame's Escape is not the second one
     democore::logMessage("asking: save unsaved splines?");
-    return false;
+}
+
+void GUIManager::endWithoutSaving() {
+    if (exitRequested_) return;
+    democore::logMessage("ending without saving");
+    exitRequested_ = true;
+}
+
+bool GUIManager::exitQuestionOpen() const {
+    return activeDialog_ != nullptr && activeDialog_ == confirmationDialog_ && dialogTag_ == exitQuestionTag;
 }
 
 void GUIManager::requestExit() {

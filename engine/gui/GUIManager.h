@@ -71,14 +71,19 @@ class GUIManager {
     // or while an Escape the GUI took is still held: Escape then ends the editing, not
     // the run.
     bool takesEscape() const;
-    // Escape in developer mode with unsaved splines: the first time it opens the question
-    // "save unsaved splines?" and returns false (the run goes on); "yes" saves them and
-    // ends the run, "no" ends it, Escape again ends it without saving. True otherwise.
-    bool allowsExit();
+    // A way out of the run in developer mode (Escape, the demo's end, a closed window) with
+    // unsaved splines: the first one opens the question "save unsaved splines?" and returns
+    // false (the run goes on); "yes" saves them and ends the run, "no" ends it, a second
+    // Escape or close request ends it without saving. The demo's end, which stands every
+    // frame, waits for the answer, and asks again when a failed save left the splines
+    // unsaved. True otherwise.
+    bool allowsExit(democore::ExitRequest request = democore::ExitRequest::Escape);
     bool exitRequested() const { return exitRequested_; }
     // The run is to end (the answer to the exit question).
     void requestExit();
     void draw();
+    // True while the question "save unsaved splines?" is open.
+    bool exitQuestionOpen() const;
 
     // Opens dialog `type` (DialogType) for `requester`; the requester's onDialogResult
     // (tag, result) is called in the frame the dialog finishes.
@@ -118,6 +123,8 @@ class GUIManager {
   private:
     GUIManager();
     void build();
+    void askAboutUnsavedSplines();
+    void endWithoutSaving();
     void beginGUIDrawing();
     void endGUIDrawing();
 
