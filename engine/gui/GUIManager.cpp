@@ -24,14 +24,18 @@ std::unique_ptr<GUIManager> manager;
 
 // The snapshot as the GUI reads it. The digit of a Ctrl+digit view switch is a command,
 // never a typed key: a field still editing in the view switched to must not get it.
-void takeGUISnapshot() {
+// Returns the view such a digit switches to (Ctrl held at its press or now), else 0.
+int takeGUISnapshot() {
     updateGUIInput();
     GUIInputState& in = GUIInput::state();
     if (in.keyTyped && in.key >= '1' && in.key <= '3' &&
-        democore::DemoSystem::instance().isKeyDown(democore::vk::Control)) {
+        (in.ctrl || democore::DemoSystem::instance().isKeyDown(democore::vk::Control))) {
+        const int view = in.key - '0';
         in.keyTyped = false;
         in.key = 0;
+        return view;
     }
+    return 0;
 }
 
 // The frame loop's view of the GUI. The manager (every window and the spline editor) is
@@ -167,10 +171,12 @@ bool GUIManager::handleInput() {
         }
         holding = true;
     } else {
+        // Ctrl+1/2/3 held now, or pressed (however briefly) in the snapshot's frame.
         if (system.isKeyDown(democore::vk::Control)) {
             for (int key = '1'; key <= '3'; ++key)
                 if (system.isKeyDown(key)) currentView_ = key - '0';
         }
+        if (snapshotView_ != 0) currentView_ = snapshotView_;
         const std::vector<GUIWindow*>& windows = views_[currentView_ - 1];
         for (GUIWindow* w : windows) {
             const GUIWidget* f = w->focusedWidget();
@@ -257,7 +263,7 @@ bool GUIManager::takesEscape() const {
 }
 
 void GUIManager::takeInputSnapshot() {
-    takeGUISnapshot();
+    snapshotView_ = takeGUISnapshot();
     if (dialogJustOpened_) {
         dialogJustOpened_ = false;
         GUIInputState& in = GUIInput::state();

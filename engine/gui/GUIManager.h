@@ -63,9 +63,10 @@ class GUIManager {
     // (typed into a field or a dialog) is still held down, so that neither its press nor
     // its holding ever reaches the developer or production keys.
     bool handleInput();
-    // updateGUIInput, less the digit of a Ctrl+1/2/3 view switch; a frame whose keyboard
-    // the GUI held then forgets its pending keys, and in the frame a window opened a
-    // dialog the snapshot's key is dropped (it came with the click, not for the dialog).
+    // updateGUIInput, less the digit of a Ctrl+1/2/3 view switch (the next routing
+    // switches to that view); a frame whose keyboard the GUI held then forgets its pending
+    // keys, and in the frame a window opened a dialog the snapshot's key is dropped (it
+    // came with the click, not for the dialog).
     void takeInputSnapshot();
     // True while a text field of the current view or of the open dialog is being edited,
     // or while an Escape the GUI took is still held: Escape then ends the editing, not
@@ -152,6 +153,7 @@ class GUIManager {
     std::set<int> takenKeys_;   // keys the GUI took that are still held down
     bool heldKeyboard_ = false; // handleInput of this frame held the keyboard
     bool dialogJustOpened_ = false; // a window opened a dialog in this frame's routing
+    int snapshotView_ = 0;          // the view a Ctrl+digit of the last snapshot switches to
     democore::RenderStatistics sceneStatistics_;
 };
 

@@ -58,6 +58,12 @@ class ExitQuestion : public GUIFixture {
         system.setTickSource(&ticks);
         system.setSettingsSource(&preset);
         std::filesystem::remove_all(splineDir);
+        // The editor takes over the registered "testispline": an empty one, not the last run's.
+        static Spline blank;
+        blank = Spline();
+        blank.setName("testispline");
+        blank.setStiffness(0.5f); // the sliders as the editor makes them
+        SplineManager::instance().addSpline(&blank);
         makeDemo();
         addScene("a");
         demo->setEndTime(endTime);
