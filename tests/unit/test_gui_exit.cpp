@@ -4,9 +4,9 @@
 // close request ends without saving. With nothing unsaved, or outside developer mode,
 // each of them ends the run at once.
 
+#include "GUITestSupport.h"
 #include "gui/GUIDialogs.h"
 #include "gui/SplineEditorWindow.h"
-#include "GUITestSupport.h"
 #include "math/SplineManager.h"
 #include "platform/KeyCodes.h"
 #include "run/FrameLoop.h"
@@ -168,7 +168,7 @@ TEST_F(ExitQuestion, EveryWayOutAsksAndASecondRequestEndsWithoutSaving) {
             EXPECT_EQ(log.count("ending without saving"), 1) << what;
             EXPECT_EQ(log.count("asking: save unsaved splines?"), 1) << what;
             EXPECT_FALSE(saved()) << what;
-            }
+        }
     }
 }
 
@@ -185,7 +185,7 @@ TEST_F(ExitQuestion, AnswersToTheQuestionAtEveryWayOut) {
             EXPECT_EQ(saved(), yes) << what;
             EXPECT_EQ(manager->splineEditorWindow()->anyUnsaved(), !yes) << what;
             EXPECT_EQ(log.count("ending without saving"), 0) << what;
-            }
+        }
     }
 }
 

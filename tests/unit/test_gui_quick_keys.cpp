@@ -108,10 +108,15 @@ TEST_F(QuickKeys, ChordBetweenTwoFramesUndoesOnceInTheSplineEditor) {
          {{Down, vk::Control}, {Down, 'Z'}, {Up, vk::Control}, {Up, 'Z'}},
          1,
          "undo: spline testispline, 1 point"},
-        {"Ctrl+Z, Z let go first", {{Down, vk::Control}, {Down, 'Z'}, {Up, 'Z'}, {Up, vk::Control}}, 1,
+        {"Ctrl+Z, Z let go first",
+         {{Down, vk::Control}, {Down, 'Z'}, {Up, 'Z'}, {Up, vk::Control}},
+         1,
          "undo: spline testispline, 1 point"},
         {"Z alone", {{Down, 'Z'}, {Up, 'Z'}}, 0, nullptr},
-        {"Ctrl let go before Z", {{Down, vk::Control}, {Up, vk::Control}, {Down, 'Z'}, {Up, 'Z'}}, 0, nullptr},
+        {"Ctrl let go before Z",
+         {{Down, vk::Control}, {Up, vk::Control}, {Down, 'Z'}, {Up, 'Z'}},
+         0,
+         nullptr},
     };
     for (const auto& c : cases) {
         begin();
@@ -135,7 +140,8 @@ TEST_F(QuickKeys, QuickUndoThenQuickRedo) {
     ASSERT_EQ(spline->pointCount(), 1);
     chord({{Down, vk::Control}, {Down, 'Z'}, {Up, vk::Control}, {Up, 'Z'}});
     EXPECT_EQ(spline->pointCount(), 0);
-    chord({{Down, vk::Shift}, {Down, vk::Control}, {Down, 'Z'}, {Up, vk::Control}, {Up, vk::Shift}, {Up, 'Z'}});
+    chord(
+        {{Down, vk::Shift}, {Down, vk::Control}, {Down, 'Z'}, {Up, vk::Control}, {Up, vk::Shift}, {Up, 'Z'}});
     EXPECT_EQ(spline->pointCount(), 1);
     chord({{Down, vk::Control}, {Down, 'Z'}, {Up, vk::Control}, {Up, 'Z'}});
     chord({{Down, vk::Control}, {Down, 'Y'}, {Up, vk::Control}, {Up, 'Y'}});

@@ -60,9 +60,9 @@ TEST(WindowProcTest, KeyEdgeAndHeldAcrossMessages) {
     };
     const Step steps[] = {
         {message(Type::KeyDown, 'A'), true, true, false},
-        {message(Type::Other), true, true, true},          // later messages keep the frame's press
+        {message(Type::Other), true, true, true},           // later messages keep the frame's press
         {mouse(Type::MouseMove, 3, 4), false, true, false}, // the next frame: held, no new press
-        {message(Type::KeyDown, 'A'), true, true, true},   // auto-repeat raises it again
+        {message(Type::KeyDown, 'A'), true, true, true},    // auto-repeat raises it again
         {message(Type::KeyDown, 'B'), false, true, false},
         {message(Type::KeyUp, 'A'), false, false, true},
         {message(Type::KeyDown, 'A'), true, true, false},
@@ -112,8 +112,11 @@ TEST(WindowProcTest, PressKeepsTheModifiersHeldAtIt) {
          'Z',
          ModControl},
         {"Ctrl+Shift+Z",
-         {{Type::KeyDown, vk::Shift}, {Type::KeyDown, vk::Control}, {Type::KeyDown, 'Z'},
-          {Type::KeyUp, vk::Shift}, {Type::KeyUp, vk::Control}},
+         {{Type::KeyDown, vk::Shift},
+          {Type::KeyDown, vk::Control},
+          {Type::KeyDown, 'Z'},
+          {Type::KeyUp, vk::Shift},
+          {Type::KeyUp, vk::Control}},
          'Z',
          ModControl | ModShift},
         {"Alt+F", {{Type::KeyDown, vk::Menu}, {Type::KeyDown, 'F'}, {Type::KeyUp, vk::Menu}}, 'F', ModAlt},
@@ -123,7 +126,10 @@ TEST(WindowProcTest, PressKeepsTheModifiersHeldAtIt) {
          'Z',
          0},
         {"a second press without Ctrl",
-         {{Type::KeyDown, vk::Control}, {Type::KeyDown, 'Z'}, {Type::KeyUp, vk::Control}, {Type::KeyDown, 'Z'}},
+         {{Type::KeyDown, vk::Control},
+          {Type::KeyDown, 'Z'},
+          {Type::KeyUp, vk::Control},
+          {Type::KeyDown, 'Z'}},
          'Z',
          0},
         {"no press", {{Type::KeyDown, vk::Control}}, 'Z', 0},
