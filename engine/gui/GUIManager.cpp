@@ -205,15 +205,15 @@ bool GUIManager::allowsExit(democore::ExitRequest request) {
     using democore::ExitRequest;
     if (exitRequested_) return true;
     const bool unsaved = splineEditorWindow_ != nullptr && splineEditorWindow_->anyUnsaved();
-    if (!exitAsked_) {
+    if (request == ExitRequest::DemoEnd) {
+        // The end stands every frame: it waits while any dialog is open (a name being typed,
+        // the question itself, the error of a failed save) and asks whenever none is and
+        // splines are unsaved.
         if (!unsaved) return true;
-        askAboutUnsavedSplines();
+        if (activeDialog_ == nullptr) askAboutUnsavedSplines();
         return false;
     }
-    if (request == ExitRequest::DemoEnd) {
-        // The end stands every frame: it waits while the question (or the error of a failed
-        // save) is open, and asks again once the splines are still unsaved without it.
-        if (activeDialog_ != nullptr) return false;
+    if (!exitAsked_) {
         if (!unsaved) return true;
         askAboutUnsavedSplines();
         return false;

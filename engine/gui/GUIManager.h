@@ -76,8 +76,8 @@ class GUIManager {
     // unsaved splines: the first one opens the question "save unsaved splines?" and returns
     // false (the run goes on); "yes" saves them and ends the run, "no" ends it, a second
     // Escape or close request ends it without saving. The demo's end, which stands every
-    // frame, waits for the answer, and asks again when a failed save left the splines
-    // unsaved. True otherwise.
+    // frame, first waits for a dialog already open, then for the answer, and asks again
+    // when a failed save left the splines unsaved. True otherwise.
     bool allowsExit(democore::ExitRequest request = democore::ExitRequest::Escape);
     bool exitRequested() const { return exitRequested_; }
     // The run is to end (the answer to the exit question).

@@ -200,3 +200,33 @@ TEST_F(ExitQuestion, OutsideDeveloperModeEveryWayOutEndsAtOnce) {
         EXPECT_EQ(log.count("asking: save unsaved splines?"), 0) << name(way);
     }
 }
+
+// The demo's end while a dialog is already open (a name being typed): the question waits
+// until that dialog is answered, then asks.
+TEST_F(ExitQuestion, TheDemosEndWaitsForADialogAlreadyOpen) {
+    begin();
+    editUnsaved();
+    struct Requester : GUIComponent {
+    } requester;
+    DemoSystem::instance().toggleGUI();
+    manager->openDialog(&requester, DialogTextInput, "dialog_test");
+    request(Way::DemoEnd);
+    frames(5);
+    EXPECT_TRUE(result.running);
+    EXPECT_EQ(manager->activeDialog(), manager->textInputDialog());
+    EXPECT_EQ(log.count("asking: save unsaved splines?"), 0);
+    const GUIWidget* ok = manager->textInputDialog()->findWidget("button_ok");
+    ASSERT_NE(ok, nullptr);
+    message(WindowEvent::Type::MouseMove, ok->x + 2, ok->y + 2);
+    frames(1);
+    message(WindowEvent::Type::LButtonDown, ok->x + 2, ok->y + 2);
+    frames(2);
+    message(WindowEvent::Type::LButtonUp, ok->x + 2, ok->y + 2);
+    frames(3);
+    EXPECT_TRUE(result.running);
+    EXPECT_TRUE(manager->exitQuestionOpen());
+    EXPECT_EQ(log.count("asking: save unsaved splines?"), 1);
+    answer(false);
+    EXPECT_FALSE(result.running);
+    EXPECT_FALSE(saved());
+}
