@@ -37,10 +37,10 @@ bool overlayTakesEscape() {
     return overlay != nullptr && system.isDeveloperMode() && system.isGUIVisible() && overlay->takesEscape();
 }
 
-// In developer mode the overlay may hold an Escape back once to ask about unsaved work.
-bool overlayHoldsExit() {
+// In developer mode the overlay may hold a way out back to ask about unsaved work.
+bool overlayHoldsExit(ExitRequest request) {
     DeveloperOverlay* overlay = developerOverlay();
-    return overlay != nullptr && DemoSystem::instance().isDeveloperMode() && !overlay->allowsExit();
+    return overlay != nullptr && DemoSystem::instance().isDeveloperMode() && !overlay->allowsExit(request);
 }
 
 bool overlayEndsRun() {
@@ -104,9 +104,12 @@ bool Demo::isRunning() {
     DemoSystem& system = DemoSystem::instance();
     const bool timeline = prodType == ProdTimelineDemo;
     if (timeline && overlayEndsRun()) return false;
-    if (system.isKeyDown(vk::Escape) && !(timeline && overlayTakesEscape()) && !(timeline && overlayHoldsExit()))
+    if (system.isKeyDown(vk::Escape) && !(timeline && overlayTakesEscape()) &&
+        !(timeline && overlayHoldsExit(ExitRequest::Escape)))
         return false;
-    return system.currentTime() < endTime_;
+    if (system.currentTime() < endTime_) return true;
+    // The end time: the overlay may keep the run going past it while it asks.
+    return timeline && overlayHoldsExit(ExitRequest::DemoEnd);
 }
 
 void Demo::addScene(const std::string& name, Scene* scene) {

@@ -502,9 +502,10 @@ bool SplineEditorWindow::handleInput() {
 
     // Delete, Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y are the GUI's key of this frame: once per
     // press, wherever the mouse is, and never while a text field is being edited (the
-    // field had it then).
+    // field had it then). Ctrl counts when held at the key's press or now.
     if (GUIInput::keyTyped() && !anyFieldEditing()) {
-        const bool ctrl = democore::DemoSystem::instance().isKeyDown(democore::vk::Control);
+        const bool ctrl =
+            GUIInput::ctrl() || democore::DemoSystem::instance().isKeyDown(democore::vk::Control);
         const int key = GUIInput::key();
         if (key == democore::vk::Delete) {
             deletePoint(true);

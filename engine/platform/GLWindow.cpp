@@ -360,7 +360,6 @@ bool GLWindow::peekMessage(WindowEvent& event) {
 }
 
 void GLWindow::windowProc(const WindowEvent& event) {
-    keyPressed_.fill(0);
     switch (event.type) {
     case WindowEvent::Type::Size:
         width_ = event.width;
@@ -376,6 +375,11 @@ void GLWindow::windowProc(const WindowEvent& event) {
         break;
     case WindowEvent::Type::KeyDown:
         if (event.key >= 0 && event.key < 256) {
+            unsigned modifiers = 0;
+            if (keyDown_[vk::Shift] != 0) modifiers |= ModShift;
+            if (keyDown_[vk::Control] != 0) modifiers |= ModControl;
+            if (keyDown_[vk::Menu] != 0) modifiers |= ModAlt;
+            pressModifiers_[event.key] = modifiers;
             keyPressed_[event.key] = 1;
             keyDown_[event.key] = 1;
         }
