@@ -44,6 +44,11 @@ void DemoTimer::sync(int32_t position, int32_t length) {
     time_ = position;
 }
 
+void DemoTimer::setPaused(bool paused) {
+    if (paused_ && !paused) lastTick_ = ticks_->ticks();
+    paused_ = paused;
+}
+
 void DemoTimer::seekRelative(int32_t delta) {
     time_ = clampTime(static_cast<int64_t>(time_) + delta);
 }

@@ -186,6 +186,11 @@ void DemoSystem::startClock() {
 }
 
 void DemoSystem::setPaused(bool paused) {
+    const bool resuming = timer_->isPaused() && !paused;
+    // The music resumes at the time the clock shows (the pause came a part of a frame after
+    // the clock last moved, and seeks while paused can leave the two apart): from there
+    // the time goes on at the music's rate, with nothing to catch up.
+    if (resuming && music_) music_->setPosition(timer_->time());
     if (music_) music_->setPaused(paused);
     timer_->setPaused(paused);
 }

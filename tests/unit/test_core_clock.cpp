@@ -115,6 +115,67 @@ TEST(FrameRate, SixtyOneFramesIn1005Ms) {
     system.setTickSource(nullptr);
 }
 
+// Paused, the clock stands; resumed, it goes on from where it stood at the music's rate,
+// however long the pause and whether or not frames synced during it: no catch-up. The
+// music (when there is one) reports where it is each frame and starts again where the
+// clock stood. A correction pulls the clock by just over 30 ms: any step beyond a frame
+// and that is a burst.
+TEST(DemoTimer, ResumesFromWhereItStoodAtTheMusicsRate) {
+    constexpr int32_t kFrame = 16;
+    constexpr int32_t kPull = 32;
+    struct Case {
+        const char* name;
+        uint32_t frameMs;      // frame length while paused
+        uint32_t pauseMs;      // length of the pause
+        bool syncsWhilePaused; // frames synced during the pause
+        double musicRate;      // music ms per tick after resuming; 0: no music
+        bool corrections;      // the clock has to be pulled to the music now and then
+    };
+    const Case cases[] = {
+        {"5 s pause, frames of 16 ms", 16, 5000, true, 1.0, false},
+        {"5 s pause without a frame", 16, 5000, false, 1.0, false},
+        {"frames of 1 s while paused", 1000, 4000, true, 1.0, false},
+        {"no music, 5 s pause, frames of 16 ms", 16, 5000, true, 0.0, false},
+        {"no music, 5 s pause without a frame", 16, 5000, false, 0.0, false},
+        {"music running 2 % slow", 16, 5000, true, 0.98, true},
+        {"music running 2 % fast", 16, 5000, true, 1.02, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool music = c.musicRate > 0.0;
+        LogCapture log;
+        ManualTicks ticks(777);
+        DemoTimer timer(&ticks);
+        timer.start();
+        timer.setTime(9509);
+        timer.setPaused(true);
+        for (uint32_t waited = 0; waited < c.pauseMs; waited += c.frameMs) {
+            ticks.advance(c.frameMs);
+            if (c.syncsWhilePaused) timer.sync(music ? 9509 : 0, music ? 90000 : 0);
+            ASSERT_EQ(timer.time(), 9509);
+        }
+        timer.setPaused(false);
+        // Two seconds of 16 ms frames.
+        double position = 9509.0;
+        int32_t previous = timer.time();
+        for (int n = 1; n <= 125; ++n) {
+            ticks.advance(kFrame);
+            position += kFrame * c.musicRate;
+            timer.sync(music ? static_cast<int32_t>(position) : 0, music ? 90000 : 0);
+            const int32_t t = timer.time();
+            if (music)
+                EXPECT_LE(std::abs(t - static_cast<int32_t>(position)), 30) << "frame " << n;
+            else
+                EXPECT_EQ(t, 9509 + kFrame * n) << "frame " << n;
+            EXPECT_LE(t - previous, kFrame + kPull) << "frame " << n << ": a burst";
+            EXPECT_GE(t - previous, kFrame - kPull) << "frame " << n;
+            previous = t;
+        }
+        EXPECT_NEAR(timer.time(), 9509 + 2000 * (music ? c.musicRate : 1.0), 31);
+        EXPECT_EQ(!log.lines.empty(), c.corrections) << (log.lines.empty() ? "" : log.lines.front());
+    }
+}
+
 TEST(Log, PrefixIsUtcDateTimeAndFiveBlanks) {
     std::tm tm{};
     tm.tm_year = 2026 - 1900;
