@@ -160,9 +160,12 @@ void DemoSystem::handleKeys(DemoContext& context) {
         DeveloperOverlay* overlay = developerOverlay();
         if (overlay != nullptr && overlay->handleInput()) return;
     }
+    // The seek keys are read from the keyboard as it is now, not from the messages the
+    // frames have taken so far: a key let go stops the seek on the next frame however many
+    // messages still wait before its key-up, and a tap shorter than a frame seeks once.
     const bool shift = asyncKeyDown(vk::Shift);
-    if (isKeyDown(vk::Left)) seekRelative(shift ? -2 : -1000);
-    if (isKeyDown(vk::Right)) seekRelative(shift ? 2 : 1000);
+    if (asyncKeyDown(vk::Left)) seekRelative(shift ? -2 : -1000);
+    if (asyncKeyDown(vk::Right)) seekRelative(shift ? 2 : 1000);
     if (wasKeyPressed('J')) jumpToJumpTime();
     if (wasKeyPressed('I')) setLoopStart(currentTime());
     if (wasKeyPressed('O')) setLoopEnd(currentTime());

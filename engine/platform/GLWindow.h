@@ -28,7 +28,8 @@ public:
     bool hasWindow() const;
 
     // Takes at most one message from the queue without waiting; consecutive mouse
-    // moves are merged into the latest one. False when the queue is empty.
+    // moves are merged into the latest one, and auto-repeats of a held key are dropped
+    // on the way. False when the queue is empty.
     bool peekMessage(WindowEvent& event);
     // The window procedure: clears the key-pressed table, then applies the message.
     void windowProc(const WindowEvent& event);
