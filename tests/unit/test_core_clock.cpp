@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 
@@ -105,13 +106,93 @@ TEST(FrameRate, SixtyOneFramesIn1005Ms) {
     system.updateClock();
     EXPECT_FLOAT_EQ(system.fps(), 61.0f / 1005.0f * 1000.0f);
 
-    // Seeks back and forth, then a jump to the top of the range: the elapsed sum
-    // saturates instead of wrapping negative.
+    // Seeks back and forth, then a jump to the top of the range, on 20 ms frames: the
+    // frames are counted over their ticks, however far the time moved.
     for (int32_t t : {0, 400, 0, INT32_MAX}) {
         system.timer().setTime(t);
-        system.updateClock();
+        for (int i = 0; i < 13; ++i) {
+            ticks.advance(20);
+            system.updateClock();
+        }
     }
-    EXPECT_FLOAT_EQ(system.fps(), 3.0f / static_cast<float>(INT32_MAX) * 1000.0f);
+    EXPECT_FLOAT_EQ(system.fps(), 51.0f / 1020.0f * 1000.0f);
+    system.setTickSource(nullptr);
+}
+
+// The frame rate is that of the frames drawn while playing: a pause (however long, with
+// or without frames, with or without seeks in it) and seeks while playing neither raise
+// nor lower it. Each case plays 20 ms frames to a first reading of 50, does its part
+// (the parts that play end on a reading), then plays 25 ms frames: the reading stays 50
+// through the part and the next one is 40.
+TEST(FrameRate, CountsOnlyTheFramesDrawnWhilePlaying) {
+    DemoSystem& system = DemoSystem::instance();
+    ManualTicks ticks(0);
+    auto frame = [&](uint32_t ms) {
+        ticks.advance(ms);
+        system.updateClock();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> part;
+    };
+    const Case cases[] = {
+        {"paused for 5 s of 50 ms frames",
+         [&] {
+             system.setPaused(true);
+             for (int i = 0; i < 100; ++i) frame(50);
+             system.setPaused(false);
+         }},
+        {"paused for 5 s without a frame",
+         [&] {
+             system.setPaused(true);
+             ticks.advance(5000);
+             system.setPaused(false);
+         }},
+        {"paused and resumed within one 3 s frame",
+         [&] {
+             system.setPaused(true);
+             ticks.advance(3000);
+             system.setPaused(false);
+             frame(1);
+         }},
+        {"paused with a 1 s seek on every 30 ms frame",
+         [&] {
+             system.setPaused(true);
+             for (int i = 0; i < 80; ++i) {
+                 frame(30);
+                 system.seekRelative(-1000);
+             }
+             system.setPaused(false);
+         }},
+        {"playing with a 1 s seek on every 20 ms frame",
+         [&] {
+             for (int i = 0; i < 51; ++i) {
+                 frame(20);
+                 system.seekRelative(i % 2 == 0 ? 1000 : -3000);
+             }
+         }},
+        {"playing with jumps across the range",
+         [&] {
+             const int32_t jumps[] = {0, INT32_MAX, 400, 0, INT32_MAX / 2};
+             for (int i = 0; i < 51; ++i) {
+                 system.timer().setTime(jumps[i % 5]);
+                 frame(20);
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        system.resetForTests();
+        system.setTickSource(&ticks);
+        system.startClock();
+        system.timer().setTime(100000);
+        for (int i = 0; i < 51; ++i) frame(20); // 1020 ms
+        ASSERT_FLOAT_EQ(system.fps(), 50.0f);
+        c.part();
+        EXPECT_FLOAT_EQ(system.fps(), 50.0f);
+        for (int i = 0; i < 60 && system.fps() == 50.0f; ++i) frame(25);
+        EXPECT_NEAR(system.fps(), 40.0f, 1e-3f);
+    }
     system.setTickSource(nullptr);
 }
 
