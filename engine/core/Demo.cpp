@@ -161,7 +161,6 @@ void Demo::stop() {
 }
 
 void Demo::update() {
-    if (!running_) return;
     const int32_t t = DemoSystem::instance().currentTime();
     for (auto& entry : timeline_) {
         if (!entry->scene || !entry->isActive(t)) continue;
@@ -170,13 +169,19 @@ void Demo::update() {
         const int64_t start = entry->start;
         scene.progress =
             t > start ? static_cast<float>(t - start) / static_cast<float>(entry->end - start) : 0.0f;
+        // Paused, the progress still follows a seek (the frame shows the shown time) but no
+        // step runs, and none is banked for the resume.
+        if (!running_) {
+            entry->stepTimer.hold(t);
+            continue;
+        }
         entry->stepTimer.advance(t);
         while (entry->stepTimer.hasStep()) {
             scene.update();
             entry->stepTimer.consumeStep();
         }
     }
-    SyncManager::instance().clearNewBeatFlags();
+    if (running_) SyncManager::instance().clearNewBeatFlags();
 }
 
 std::vector<TimelineEntry*> Demo::activeEntriesByPriority() const {

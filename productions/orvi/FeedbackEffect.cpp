@@ -1,7 +1,6 @@
 #include "FeedbackEffect.h"
 
 #include "core/DemoSystem.h"
-#include "math/Random.h"
 #include "render/Drawing.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
@@ -34,12 +33,12 @@ void FeedbackEffect::endCapture() {
     TextureManager::instance().unbindFBO();
 }
 
-void FeedbackEffect::process(float t) {
+void FeedbackEffect::process(float t, int noise) {
     TextureManager& textures = TextureManager::instance();
     textures.bindTexture(targetName, GL_TEXTURE0);
     textures.bindTexture(targetName, GL_TEXTURE1);
     textures.bindTexture(feedTextureName, GL_TEXTURE2);
-    textures.bindTexture(kNoise[randomInt(3)], GL_TEXTURE3);
+    textures.bindTexture(kNoise[((noise % 3) + 3) % 3], GL_TEXTURE3);
 
     if (Shader* shader = ShaderManager::instance().getShader("feedback")) {
         shader->bind();
@@ -93,20 +92,25 @@ void FeedbackEffect::advanceFeed() {
 void FeedbackEffect::updateFeed() {
     if (!active) return;
     advanceFeed();
+    drawFeed(currentFrameName, nextFrameName, feedBlend);
+}
+
+void FeedbackEffect::drawFeed(const std::string& current, const std::string& next, float blend) const {
+    if (!active) return;
     DemoSystem& system = DemoSystem::instance();
     TextureManager& textures = TextureManager::instance();
     textures.bindTextureFBO(kFeedTarget);
-    textures.bindTexture(currentFrameName, GL_TEXTURE0);
+    textures.bindTexture(current, GL_TEXTURE0);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ZERO);
     system.setOrtho(1, 1);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f - feedBlend);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f - blend);
     drawUnitQuad();
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    textures.bindTexture(nextFrameName, GL_TEXTURE0);
-    glColor4f(1.0f, 1.0f, 1.0f, feedBlend);
+    textures.bindTexture(next, GL_TEXTURE0);
+    glColor4f(1.0f, 1.0f, 1.0f, blend);
     drawUnitQuad();
     textures.unbindFBO();
     system.applyPerspective();

@@ -1,8 +1,9 @@
 #pragma once
-// Image feedback: a scene draws into a square render target, then every frame the
-// "feedback" program runs over that target in place, so the picture keeps flowing and
-// smearing, driven by a feed texture, a noise picture and five tuning values. The feed
-// can be an animated loop of 32 caustics pictures cross-faded into a second target.
+// Image feedback: a scene draws into a square render target, then a pass of the
+// "feedback" program runs over that target in place, again and again, so the picture
+// keeps flowing and smearing, driven by a feed texture, a noise picture and five tuning
+// values. The feed can be an animated loop of 32 caustics pictures cross-faded into a
+// second target.
 
 #include <string>
 
@@ -16,17 +17,19 @@ class FeedbackEffect {
     void beginCapture();
     void endCapture();
     // One pass of the feedback program over the target; t is the effect time in the
-    // caller's unit.
-    void process(float t);
+    // caller's unit, noise picks one of the three noise pictures (taken modulo 3).
+    void process(float t, int noise);
     // The target over the whole viewport.
     void drawResult();
     // Switches the caustics feed on or off (only a change of state does anything).
     void setCaustics(bool on);
-    // Once per frame while the caustics feed is on: advances the feed and cross-fades
-    // the current and the next picture into "feedbackflow".
+    // While the caustics feed is on: advances the feed and draws it (drawFeed).
     void updateFeed();
-    // The bookkeeping half of updateFeed, without drawing.
+    // The bookkeeping half of updateFeed, without drawing: one step of the feed.
     void advanceFeed();
+    // While the caustics feed is on: cross-fades two pictures of the loop into
+    // "feedbackflow", the second with the opacity blend (the feed's state is untouched).
+    void drawFeed(const std::string& current, const std::string& next, float blend) const;
 
     // "cau_" + the number in three digits + ".jpg".
     static std::string causticsName(int frame);

@@ -8,10 +8,13 @@
 #include <GL/glew.h>
 #include <GL/glu.h>
 
+#include <cstdint>
+
 namespace democore {
 
 void Flow::init() {
     steps = 0;
+    pendingPasses.clear();
     effect = FeedbackEffect();
     effect.setCaustics(true);
     MeshManager& meshes = MeshManager::instance();
@@ -24,11 +27,21 @@ void Flow::init() {
 
 void Flow::update() {
     ++steps;
+    effect.advanceFeed();
+    if ((steps - 1) % kStepsPerPass != 0) return;
+    // A frame runs the newest kMaxPassesPerDraw passes only: an older one is dropped here.
+    if (pendingPasses.size() >= kMaxPassesPerDraw) pendingPasses.erase(pendingPasses.begin());
+    pendingPasses.push_back(Pass{steps, effect.currentFrameName, effect.nextFrameName, effect.feedBlend});
 }
 
-void Flow::drawMesh() {
+int Flow::noiseOfStep(int step) {
+    uint32_t h = static_cast<uint32_t>(step) * 2654435761u;
+    h ^= h >> 16;
+    return static_cast<int>(h % 3u);
+}
+
+void Flow::drawMesh(float seconds) {
     if (!mesh) return;
-    const float seconds = static_cast<float>(steps) * 0.01f;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(45.0, 1.0, 0.1, 100.0);
@@ -62,13 +75,16 @@ void Flow::drawMesh() {
 }
 
 void Flow::draw() {
-    const float seconds = static_cast<float>(steps) * 0.01f;
     TextureManager& textures = TextureManager::instance();
-    effect.updateFeed();
-    effect.beginCapture();
-    drawMesh();
-    effect.endCapture();
-    effect.process(seconds);
+    for (const Pass& pass : pendingPasses) {
+        const float seconds = static_cast<float>(pass.step) * 0.01f;
+        effect.drawFeed(pass.feedCurrent, pass.feedNext, pass.feedBlend);
+        effect.beginCapture();
+        drawMesh(seconds);
+        effect.endCapture();
+        effect.process(seconds, noiseOfStep(pass.step));
+    }
+    pendingPasses.clear();
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);

@@ -150,16 +150,10 @@ float eventProgress(const char* name) {
     return e == nullptr ? 0.0f : e->progress();
 }
 
-float& bandFade() {
-    static float fade = 0.0f;
-    return fade;
-}
-
-float advanceBandFade() {
-    float& fade = bandFade();
-    fade += 0.005f;
-    if (fade > 1.0f) fade = 1.0f;
-    return fade;
+float bandOpacity(int32_t timeMs) {
+    if (timeMs <= 0) return 0.0f;
+    if (timeMs >= kBandFadeTime) return 1.0f;
+    return static_cast<float>(timeMs) / static_cast<float>(kBandFadeTime);
 }
 
 void layoutText3D(const Font& font, const Vector3& origin, const std::string& text, float factor,

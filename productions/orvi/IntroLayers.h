@@ -105,10 +105,11 @@ template <class SpawnFn> int drainSpawnTimer(float& timer, float interval, Spawn
     return count;
 }
 
-// Opacity of the scroller: grows by 0.005 per drawn frame up to 1, never reset.
-float& bandFade();
-// bandFade += 0.005, limited to 1; returns the new value.
-float advanceBandFade();
+// Opacity of the scroller (its band and its text) at a demo time: 0 at the start, then
+// 0.005 more with every 10 ms up to 1 at kBandFadeTime. A function of the time alone, so
+// a frame drawn again (paused) and a capture at the same time show the same band.
+inline constexpr int32_t kBandFadeTime = 2000;
+float bandOpacity(int32_t timeMs);
 
 // One glyph of world-space text: texture rectangle and the quad's left, right, top and
 // bottom edges (world y grows upwards, so bottom < top).

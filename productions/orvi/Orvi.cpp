@@ -63,7 +63,6 @@ std::array<std::string, kPhotoCount>& photoNames() {
 
 void resetIntroStateForTests() {
     photoNames() = initialPhotoNames();
-    bandFade() = 0.0f;
 }
 
 TitlePlacement titlePlacement(float x) {
@@ -206,13 +205,14 @@ void Orvi::drawTitle() {
 
 void Orvi::drawScroller() {
     const Vector3 p = scrollPosition;
+    const float alpha = bandOpacity(DemoSystem::instance().currentTime());
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
     // The band is plain colour whatever the layers before it left bound.
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(0.0f, 0.0f, 0.0f, bandFade() * 0.7f);
+    glColor4f(0.0f, 0.0f, 0.0f, alpha * 0.7f);
     glBegin(GL_QUADS);
     glVertex3f(p.x - 20.0f, p.y + 2.0f, p.z);
     glVertex3f(p.x + 20.0f, p.y + 2.0f, p.z);
@@ -221,7 +221,6 @@ void Orvi::drawScroller() {
     glEnd();
     glDepthMask(GL_TRUE);
 
-    const float alpha = advanceBandFade();
     const float x = 4.0f - ParamStore::instance().getFloat("scrollerspeed") * progress;
     static const std::string text = orviScrollerText(); // one copy, not one per frame
     drawText3D(p + Vector3(x, 3.0f, 0.0f), text, 1.0f, alpha);

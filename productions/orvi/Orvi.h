@@ -16,7 +16,7 @@ namespace democore {
 // The photographs in the order they are shown; every init shuffles it further.
 inline constexpr int kPhotoCount = 61;
 std::array<std::string, kPhotoCount>& photoNames();
-// "001.jpg" ... "061.jpg" in order, and bandFade back to 0 (tests).
+// "001.jpg" ... "061.jpg" in order (tests).
 void resetIntroStateForTests();
 
 // Where and how opaque the title is at an event progress x.

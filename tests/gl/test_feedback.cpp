@@ -126,7 +126,7 @@ TEST_F(FeedbackGL, ProcessFlowsTheTargetOnEveryCall) {
     FeedbackEffect effect;
     std::vector<unsigned char> previous = seeded;
     for (int call = 0; call < 6; ++call) {
-        effect.process(0.1f * static_cast<float>(call));
+        effect.process(0.1f * static_cast<float>(call), call);
         const std::vector<unsigned char> now = readTarget("feedback_0");
         EXPECT_GT(differing(previous, now), kTarget * kTarget / 4) << "call " << call;
         EXPECT_GT(lumaDeviation(now), 10.0) << "call " << call; // not flat

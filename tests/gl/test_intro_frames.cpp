@@ -142,9 +142,6 @@ class IntroFrames : public ::testing::Test {
         loadIntroResources(*demo);
         demo->initScenes();
         demo->start();
-        // The band reaches full strength over its first 200 drawn frames; the
-        // references show it full whatever was drawn before.
-        bandFade() = 1.0f;
     }
     void TearDown() override {
         demo.reset();

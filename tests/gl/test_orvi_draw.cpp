@@ -100,7 +100,6 @@ class OrviGL : public ::testing::Test {
         system.timer().setTime(5000); // plasma fully faded in: red
 
         resetIntroStateForTests();
-        bandFade() = 1.0f;
         scene.init();
         log.clear();
     }
@@ -215,23 +214,28 @@ TEST_F(OrviGL, ShadowFadesWithTheSquareOfThePhotosOpacity) {
     }
 }
 
-TEST_F(OrviGL, BandFadesInOverItsFirstTwoHundredFrames) {
-    // The band's darkness is 0.7 x the fade before the frame; each drawn frame adds 0.005
-    // to the fade, up to 1, whatever the clock does.
-    bandFade() = 0.0f;
+TEST_F(OrviGL, BandFadesInOverTheFirstTwoSecondsOfTheDemoTime) {
+    // The band's darkness is 0.7 x its opacity, which follows the demo time alone: 0 at
+    // the start, 0.005 more every 10 ms, full from 2 s. However often a moment is drawn,
+    // and in whatever order the moments come, each shows its own band.
     struct Case {
-        int frame; // 1-based number of the frame drawn
-        int red;   // of the plasma under the band, left of the text
+        int32_t time;
+        int red; // of the plasma under the band, left of the text
     };
-    int drawn = 0;
-    for (const Case& c : {Case{1, 255}, Case{101, 166}, Case{201, 77}, Case{260, 77}}) {
-        while (drawn < c.frame) {
+    // The plasma stays fully red from time 0 on.
+    SyncManager::instance().addEvent("backgroundfadeinstart", std::make_unique<Event>(0, 0));
+    const Case cases[] = {{0, 255}, {1000, 166}, {2000, 77}, {2600, 77}, {500, 210}, {1500, 121}, {0, 255}};
+    for (const Case& c : cases) {
+        DemoSystem::instance().timer().setTime(c.time);
+        for (int frame = 0; frame < 3; ++frame) {
             drawFrame();
-            ++drawn;
+            EXPECT_NEAR(pixelAt(-4.0f, 2.5f)[0], c.red, 2) << c.time << " ms, frame " << frame;
         }
-        EXPECT_NEAR(pixelAt(-4.0f, 2.5f)[0], c.red, 2) << c.frame;
     }
-    EXPECT_FLOAT_EQ(bandFade(), 1.0f);
+    EXPECT_FLOAT_EQ(bandOpacity(-20), 0.0f);
+    EXPECT_FLOAT_EQ(bandOpacity(10), 0.005f);
+    EXPECT_FLOAT_EQ(bandOpacity(kBandFadeTime), 1.0f);
+    EXPECT_FLOAT_EQ(bandOpacity(INT32_MAX), 1.0f);
 }
 
 TEST_F(OrviGL, PhotoStandsUprightWithItsImageAspect) {

@@ -127,6 +127,47 @@ TEST_F(DemoFixture, PausedDemoDrawsButNeitherUpdatesNorClearsBeats) {
     EXPECT_FALSE(b->newBeat());
 }
 
+// Paused, a seek (or J, or the sync editor's row) moves the shown time: the entries'
+// progress follows it, so the frame drawn shows that time, but no step runs, and none is
+// banked for the resume: the first frame after it gets the steps of its own 20 ms only
+// (two, with the 10 ms the accumulator held before the pause).
+TEST_F(DemoFixture, PausedProgressFollowsTheShownTimeAndNoStepIsBanked) {
+    makeDemo();
+    demo->setEndTime(200000);
+    auto* scene = addScene("a");
+    demo->addTimelineEntry("a", 0, 100000, 0);
+    auto* late = addScene("late"); // first active after a seek into it
+    demo->addTimelineEntry("late", 40000, 100000, 0);
+    demo->initScenes();
+    auto& system = DemoSystem::instance();
+    startAt(1000);
+    demo->update();
+    for (const int32_t seek : {49000, -30000, 0, 70000, -1000}) {
+        SCOPED_TRACE(seek);
+        const int steps = scene->updates;
+        const int lateSteps = late->updates;
+        demo->togglePause();
+        system.seekRelative(seek);
+        const int32_t shown = system.currentTime();
+        for (int frame = 0; frame < 3; ++frame) {
+            advance(500);
+            demo->update();
+            EXPECT_EQ(system.currentTime(), shown);
+            EXPECT_FLOAT_EQ(scene->progress, static_cast<float>(shown) / 100000.0f);
+            if (shown >= 40000) {
+                EXPECT_FLOAT_EQ(late->progress, static_cast<float>(shown - 40000) / 60000.0f);
+            }
+            EXPECT_EQ(scene->updates, steps);
+            EXPECT_EQ(late->updates, lateSteps);
+        }
+        demo->togglePause();
+        advance(20);
+        demo->update();
+        EXPECT_EQ(scene->updates, steps + 2);
+        EXPECT_LE(late->updates, lateSteps + 2);
+    }
+}
+
 TEST_F(DemoFixture, UnregisteredSceneIsSkippedWithOneLine) {
     makeDemo();
     addScene("real");

@@ -1,8 +1,11 @@
-// The feedback effect's caustics feed bookkeeping, without GL.
+// The feedback effect's caustics feed bookkeeping and the flow scene's passes, without GL.
 
 #include "FeedbackEffect.h"
+#include "Flow.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace democore;
 
@@ -94,4 +97,51 @@ TEST(FeedbackEffectTest, FrameSequenceTimingAndWrap) {
     EXPECT_EQ(effect.feedFrame, 1);
     EXPECT_EQ(effect.currentFrameName, "cau_001.jpg");
     EXPECT_EQ(effect.nextFrameName, "cau_002.jpg");
+}
+
+// The flow scene's picture moves on its steps: each step advances the feed by one, and
+// steps 1, 3, 5, ... each leave a pass with that step's feed for the next frame to run.
+// Steps without a frame keep at most four passes, the newest.
+TEST(FlowSteps, OnePassEverySecondStepWithThatStepsFeed) {
+    Flow flow;
+    flow.effect.setCaustics(true);
+    FeedbackEffect reference;
+    reference.setCaustics(true);
+    for (int step = 1; step <= 7; ++step) {
+        flow.update();
+        reference.advanceFeed();
+        ASSERT_EQ(flow.steps, step);
+        EXPECT_EQ(flow.effect.feedPhase, reference.feedPhase);
+        if (step % 2 == 0) continue;
+        ASSERT_FALSE(flow.pendingPasses.empty());
+        const Flow::Pass& pass = flow.pendingPasses.back();
+        EXPECT_EQ(pass.step, step);
+        EXPECT_EQ(pass.feedCurrent, reference.currentFrameName);
+        EXPECT_EQ(pass.feedNext, reference.nextFrameName);
+        EXPECT_EQ(pass.feedBlend, reference.feedBlend);
+    }
+    std::vector<int> waiting;
+    for (const Flow::Pass& pass : flow.pendingPasses)
+        waiting.push_back(pass.step);
+    EXPECT_EQ(waiting, (std::vector<int>{1, 3, 5, 7}));
+    for (int step = 8; step <= 60; ++step)
+        flow.update();
+    waiting.clear();
+    for (const Flow::Pass& pass : flow.pendingPasses)
+        waiting.push_back(pass.step);
+    EXPECT_EQ(waiting, (std::vector<int>{53, 55, 57, 59}));
+    EXPECT_EQ(flow.pendingPasses.back().feedCurrent, "cau_002.jpg"); // the 51st step changed the picture
+
+    // The noise picture of a step is fixed, and all three come up.
+    int seen[3] = {};
+    for (int step = 1; step < 100; ++step) {
+        const int noise = Flow::noiseOfStep(step);
+        ASSERT_GE(noise, 0);
+        ASSERT_LT(noise, 3);
+        EXPECT_EQ(Flow::noiseOfStep(step), noise);
+        ++seen[noise];
+    }
+    EXPECT_GT(seen[0], 10);
+    EXPECT_GT(seen[1], 10);
+    EXPECT_GT(seen[2], 10);
 }
