@@ -170,6 +170,8 @@ t="$(caption_time "$win")"
 wait_caption_time "$win" $(( t + 300 ))
 editor drop
 wait_event '^dropped$' 10
+# The demo sees the closed connection on its next frame, after the editor has said so.
+for i in $(seq 100); do grep -qxF "sync editor connection to 127.0.0.1:$PORT closed: the editor closed the connection" <<<"$(log_messages)" && break; sleep 0.1; done
 expect_in_order "sync editor connection to 127.0.0.1:$PORT closed: the editor closed the connection"
 t="$(caption_time "$win")"
 wait_caption_time "$win" $(( t + 500 ))
