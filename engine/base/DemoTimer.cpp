@@ -59,6 +59,12 @@ void DemoTimer::sync(int32_t position, int32_t length) {
     time_ = position;
 }
 
+void DemoTimer::setPaused(bool paused) {
+    if (paused_ && !paused) lastTick_ = ticks_->ticks();
+    paused_ = paused;
+    gap_ = carry_ = 0.0;
+}
+
 void DemoTimer::seekRelative(int32_t delta) {
     time_ = clampTime(static_cast<int64_t>(time_) + delta);
     gap_ = carry_ = 0.0;

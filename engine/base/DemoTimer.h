@@ -32,10 +32,9 @@ class DemoTimer {
     bool wrapped() const { return wrapped_; }
     void seekRelative(int32_t delta);
     void setTime(int32_t t);
-    void setPaused(bool paused) {
-        paused_ = paused;
-        gap_ = carry_ = 0.0;
-    }
+    // Pausing holds the time. Resuming counts the ticks from the moment of resuming: no
+    // part of the pause is ever added, whether syncs came during it or not.
+    void setPaused(bool paused);
 
     int32_t time() const { return time_; }
     bool isPaused() const { return paused_; }

@@ -48,7 +48,9 @@ void DemoSystem::init() {
     timer_->setLoop(&loop_);
     loop_.clear();
     fps_ = 0.0f;
-    fpsFrames_ = fpsElapsed_ = fpsLastTime_ = 0;
+    fpsFrames_ = 0;
+    fpsElapsed_ = fpsLastTick_ = 0;
+    fpsPlaying_ = false;
     loadingTotal_ = loadingDone_ = 0;
     loadingBarShown_ = false;
     loadingBarCost_ = 0;
@@ -134,17 +136,28 @@ void DemoSystem::updateClock() {
     // jump, so the music follows the clock back.
     if (timer_->wrapped() && music_ && (music_->hasEnded() || loop_.end() > length))
         music_->setPosition(timer_->time());
-    const int32_t t = timer_->time();
-    int32_t d = t - fpsLastTime_;
-    if (d < 0) d = -d;
-    fpsLastTime_ = t;
-    fpsFrames_ += 1;
-    fpsElapsed_ = d > INT32_MAX - fpsElapsed_ ? INT32_MAX : fpsElapsed_ + d; // a far jump must not wrap
-    if (fpsElapsed_ > 1000) {
-        fps_ = static_cast<float>(fpsFrames_) / static_cast<float>(fpsElapsed_) * 1000.0f;
-        fpsFrames_ = 0;
-        fpsElapsed_ = 0;
+    countFrame();
+}
+
+void DemoSystem::countFrame() {
+    // Frames over the ticks they took, not over the demo time: a seek moves the time but
+    // not the frames. A frame counts when the clock played all the way from the previous
+    // frame to this one: a paused stretch, and a frame in which the clock was paused or
+    // resumed, add neither frames nor ticks, so the reading stands through a pause.
+    const uint32_t now = ticks_->ticks();
+    const bool playing = !timer_->isPaused();
+    if (playing && fpsPlaying_) {
+        const uint32_t d = now - fpsLastTick_; // unsigned: survives the tick counter wrapping
+        fpsFrames_ += 1;
+        fpsElapsed_ = d > UINT32_MAX - fpsElapsed_ ? UINT32_MAX : fpsElapsed_ + d;
+        if (fpsElapsed_ > 1000) {
+            fps_ = static_cast<float>(fpsFrames_) / static_cast<float>(fpsElapsed_) * 1000.0f;
+            fpsFrames_ = 0;
+            fpsElapsed_ = 0;
+        }
     }
+    fpsLastTick_ = now;
+    fpsPlaying_ = playing;
 }
 
 void DemoSystem::handleKeys(DemoContext& context) {
@@ -160,9 +173,12 @@ void DemoSystem::handleKeys(DemoContext& context) {
         DeveloperOverlay* overlay = developerOverlay();
         if (overlay != nullptr && overlay->handleInput()) return;
     }
+    // The seek keys are read from the keyboard as it is now, not from the messages the
+    // frames have taken so far: a key let go stops the seek on the next frame however many
+    // messages still wait before its key-up, and a tap shorter than a frame seeks once.
     const bool shift = asyncKeyDown(vk::Shift);
-    if (isKeyDown(vk::Left)) seekRelative(shift ? -2 : -1000);
-    if (isKeyDown(vk::Right)) seekRelative(shift ? 2 : 1000);
+    if (asyncKeyDown(vk::Left)) seekRelative(shift ? -2 : -1000);
+    if (asyncKeyDown(vk::Right)) seekRelative(shift ? 2 : 1000);
     if (wasKeyPressed('J')) jumpToJumpTime();
     if (wasKeyPressed('I')) setLoopStart(currentTime());
     if (wasKeyPressed('O')) setLoopEnd(currentTime());
@@ -183,10 +199,18 @@ void DemoSystem::swapBuffers() {
 void DemoSystem::startClock() {
     if (music_) music_->play();
     timer_->start();
+    fpsLastTick_ = ticks_->ticks();
+    fpsPlaying_ = true;
 }
 
 void DemoSystem::setPaused(bool paused) {
+    const bool resuming = timer_->isPaused() && !paused;
+    // The music resumes at the time the clock shows (the pause came a part of a frame after
+    // the clock last moved, and seeks while paused can leave the two apart): from there
+    // the time goes on at the music's rate, with nothing to catch up.
+    if (resuming && music_) music_->setPosition(timer_->time());
     if (music_) music_->setPaused(paused);
+    if (timer_->isPaused() != paused) fpsPlaying_ = false;
     timer_->setPaused(paused);
 }
 

@@ -36,7 +36,8 @@ class DemoSystem final : public EngineServices {
     void releaseMusic();
     bool killWindow();
 
-    // Per frame.
+    // Per frame. updateClock moves the clock (and the music after a loop's jump) and
+    // counts the frame for the frame rate.
     void updateClock();
     void handleKeys(DemoContext& context);
     void setWindowTitle(const std::string& text);
@@ -60,6 +61,8 @@ class DemoSystem final : public EngineServices {
     bool isSoundOn() const { return soundEnabled_ && soundAllowed_; }
     bool isUnmuted() const { return unmuted_; }
 
+    // Frames per second of the frames drawn while playing, read over at least a second of
+    // them; 0 until the first reading. Pauses and seeks leave it as it was.
     float fps() const { return fps_; }
     int32_t getJumpTime() const { return jumpTime_; }
     void setJumpTime(int32_t ms) override { jumpTime_ = ms; }
@@ -153,8 +156,10 @@ class DemoSystem final : public EngineServices {
 
     float fps_ = 0.0f;
     int32_t fpsFrames_ = 0;
-    int32_t fpsElapsed_ = 0;
-    int32_t fpsLastTime_ = 0;
+    uint32_t fpsElapsed_ = 0;  // ticks of the frames counted since the last reading
+    uint32_t fpsLastTick_ = 0; // when the previous frame was clocked
+    bool fpsPlaying_ = false;  // the clock has played since then
+    void countFrame();
 
     int32_t loadingTotal_ = 0;
     int32_t loadingDone_ = 0;

@@ -346,7 +346,12 @@ bool GLWindow::peekMessage(WindowEvent& event) {
     // would report an empty queue once per cycle although events are waiting.
     SDL_PumpEvents();
     SDL_Event sdl;
-    if (SDL_PeepEvents(&sdl, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return false;
+    // The system's auto-repeat of a held key means nothing here and takes no frame of its
+    // own: at a frame rate below the repeat rate the repeats would pile up in the queue,
+    // and every key after them, the held key's own key-up first, would come frames late.
+    do {
+        if (SDL_PeepEvents(&sdl, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return false;
+    } while (sdl.type == SDL_KEYDOWN && sdl.key.repeat != 0);
     if (sdl.type == SDL_MOUSEMOTION) {
         // Like Windows, a moving mouse is one message with the latest position.
         SDL_Event next;

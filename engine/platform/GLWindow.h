@@ -32,7 +32,8 @@ public:
     bool hasWindow() const;
 
     // Takes at most one message from the queue without waiting; consecutive mouse
-    // moves are merged into the latest one. False when the queue is empty.
+    // moves are merged into the latest one, and auto-repeats of a held key are dropped
+    // on the way. False when the queue is empty.
     bool peekMessage(WindowEvent& event);
     // The window procedure: applies the message to the window's state.
     void windowProc(const WindowEvent& event);

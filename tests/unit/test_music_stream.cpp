@@ -439,6 +439,43 @@ TEST_F(MusicClockTest, SeekingBackAfterTheEndPlaysTheMusicAgainAndTheClockFollow
     EXPECT_EQ(system.currentTime(), 50);
 }
 
+// The music goes on while the clock waits for its next frame, so a pause freezes the music
+// ahead of the clock (by a part of a frame; seeks can part them further). Resuming plays
+// the music from the time the clock shows: the clock is not pulled ahead after the
+// resume, it goes on from where it stood.
+TEST_F(MusicClockTest, ResumingPlaysTheMusicFromWhereTheClockStood) {
+    DemoSystem& system = DemoSystem::instance();
+    ASSERT_TRUE(system.loadMusic(tone("ten.wav", 441000)));
+    MusicStream& music = *system.music();
+    system.startClock(); // the manual ticks hold the clock at 0
+    ASSERT_TRUE(waitFor([&] { return music.position() >= 200u; }));
+    system.setPaused(true);
+    EXPECT_GE(music.position(), 200u);
+    EXPECT_EQ(system.currentTime(), 0);
+    for (int i = 0; i < 10; ++i) {
+        ticks.advance(500);
+        system.updateClock();
+    }
+    struct Case {
+        int32_t seek; // while paused, before resuming
+        int32_t shown;
+    };
+    LogCapture log;
+    for (const Case& c : {Case{0, 0}, Case{3000, 3000}, Case{-1000, 2000}}) {
+        system.seekRelative(c.seek);
+        EXPECT_EQ(system.currentTime(), c.shown);
+        system.setPaused(false);
+        const uint32_t resumedAt = music.position();
+        system.setPaused(true);
+        EXPECT_GE(resumedAt, static_cast<uint32_t>(c.shown)) << c.shown;
+        EXPECT_LT(resumedAt, static_cast<uint32_t>(c.shown) + 25u) << c.shown;
+        ticks.advance(16);
+        system.updateClock();
+        EXPECT_EQ(system.currentTime(), c.shown);
+    }
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
 // What is heard: music that has played to its end, moved back to 200 ms, plays again from
 // there to its end (SDL's disk driver writes every sample played).
 TEST_F(MusicTest, EndedMusicMovedBackIsHeardAgainFromThere) {
