@@ -274,8 +274,9 @@ TEST(DemoTimer, ResumesFromWhereItStoodAtTheMusicsRate) {
         {"frames of 1 s while paused", 1000, 4000, true, 1.0, false},
         {"no music, 5 s pause, frames of 16 ms", 16, 5000, true, 0.0, false},
         {"no music, 5 s pause without a frame", 16, 5000, false, 0.0, false},
-        {"music running 2 % slow", 16, 5000, true, 0.98, true},
-        {"music running 2 % fast", 16, 5000, true, 1.02, true},
+        // Within the clock's 5 % pace following: no correction is needed.
+        {"music running 2 % slow", 16, 5000, true, 0.98, false},
+        {"music running 2 % fast", 16, 5000, true, 1.02, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
