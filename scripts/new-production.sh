@@ -17,7 +17,6 @@ must be empty), from the template in templates/production/:
   data/script.txt         timeline, beat, event, triggers and parameters
   data/audio/music.ogg    16 s of music at 120 BPM (made by tools/make_template_music)
   data/splines/testispline.txt  the spline the overlay's spline editor edits
-  data/fonts, graphics    the developer overlay's font
 
 NAME is a letter followed by letters, digits, '_' or '-'; it names the program, its
 CMake project and the window. Build and run the new folder against the installed engine:
@@ -55,10 +54,9 @@ template="$root/templates/production"
 
 mkdir -p -- "$dir"
 cp -R -- "$template/." "$dir/"
-# The developer overlay draws with the engine's own font.
-mkdir -p -- "$dir/data/fonts" "$dir/data/graphics"
-cp -- "$root/data/fonts/testi.fnt" "$dir/data/fonts/"
-cp -- "$root/data/graphics/testi_0.png" "$dir/data/graphics/"
+# The developer overlay's font, the post-processing programs and render targets and the
+# spline preview come from the engine's installed data (PREFIX/share/orvi-engine/data);
+# a file of the same name in data/ overrides the engine's.
 
 # The name goes into every text file of the template.
 while IFS= read -r -d '' file; do
