@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace democore {
@@ -45,9 +46,10 @@ std::string formatText(const char* format) {
 
 // The failure path of the window: the log and a warning box the user answers (stderr
 // where no box can be shown).
-void reportFailure(const std::string& text) {
+void reportFailure(const std::string& text, const std::string& plain = "") {
     logMessage(text);
-    showErrorBox("Error", text);
+    if (!plain.empty()) logMessage(plain);
+    showErrorBox("Error", plain.empty() ? text : text + plain + "\n");
 }
 
 bool setGLAttributes(int depthBits, int samples) {
@@ -132,7 +134,12 @@ bool GLWindow::createWindow(int width, int height, int colourBits, bool fullscre
     }
     finishGLDriverPreload();
     if (SDL_GL_LoadLibrary(nullptr) != 0) {
-        reportFailure("GLWindow::createWindow(): ei voinut luoda device contexia!\n");
+        const char* display = std::getenv("DISPLAY");
+        reportFailure("GLWindow::createWindow(): ei voinut luoda device contexia!\n",
+                      std::string("Cannot start OpenGL") + (display && *display ? std::string(" on display ") + display : "") +
+                          ": " + SDL_GetError() +
+                          ". This program needs OpenGL 2.1 through GLX: install the graphics driver's OpenGL "
+                          "(Debian and Ubuntu: libgl1 and libgl1-mesa-dri) and use a display that offers GLX.");
         return false;
     }
 
