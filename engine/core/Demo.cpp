@@ -228,7 +228,7 @@ void Demo::reloadScript() {
         return;
     }
     previous.clear();
-    keepMissingValues(values);
+    keepMissingValues(loader, values);
     std::map<std::string, size_t> taken;
     for (auto& entry : timeline_) {
         const auto old = stepTimers.find(entry->sceneName);

@@ -179,28 +179,36 @@ void SplineEditorWindow::createWidgets() {
         letters.emplace_back(std::string(1, static_cast<char>('A' + i)) + " test", i);
     addListBox("listbox_test", 300, 50, "", 100, letters, 0);
 
-    // The spline the preview evaluates. One made before the GUI existed hands over its
-    // points and settings, so the preview goes on showing the same curve.
+    // The spline the preview evaluates, as its file holds it. Without a file, one made
+    // before the GUI existed hands over its points and settings, so the preview goes on
+    // showing the same curve.
     spline_ = &editedSplines().emplace_back();
     const auto& registered = SplineManager::instance().splines();
     const auto previous = registered.find(editedSplineName);
-    if (previous != registered.end() && previous->second != nullptr) *spline_ = *previous->second;
+    const bool tookOver = previous != registered.end() && previous->second != nullptr;
+    if (tookOver) *spline_ = *previous->second;
     spline_->setName(editedSplineName);
     find<GUITextField>("textfield_splinename")->setText(spline_->getName());
     SplineManager::instance().addSpline(spline_);
-    if (previous != registered.end()) setWidgetsFromSpline();
-    // The widgets' own start values are the spline's: they change it only once moved.
-    shownType_ = find<GUIRadioButton>("radiobutton_splinetype")->selectedValue();
-    shownStiffness_ = find<GUISlider>("slider_stiffness")->getValue();
-    shownTension_ = find<GUISlider>("slider_tension")->getValue();
-    shownBias_ = find<GUISlider>("slider_bias")->getValue();
-    spline_->setType(static_cast<uint32_t>(shownType_));
-    spline_->setStiffness(shownStiffness_);
-    spline_->setTension(shownTension_);
-    spline_->setBias(shownBias_);
-    doc_ = &documents_.emplace_back();
-    doc_->spline = spline_;
-    markSaved();
+    doc_ = &documents_.emplace_back(*spline_);
+    const bool read = doc_->read(false) == Document::ReadResult::Read;
+    if (read || tookOver) {
+        setWidgetsFromSpline();
+    } else {
+        // The widgets' own start values are the spline's: they change it only once moved.
+        shownType_ = find<GUIRadioButton>("radiobutton_splinetype")->selectedValue();
+        shownStiffness_ = find<GUISlider>("slider_stiffness")->getValue();
+        shownTension_ = find<GUISlider>("slider_tension")->getValue();
+        shownBias_ = find<GUISlider>("slider_bias")->getValue();
+        spline_->setType(static_cast<uint32_t>(shownType_));
+        spline_->setStiffness(shownStiffness_);
+        spline_->setTension(shownTension_);
+        spline_->setBias(shownBias_);
+    }
+    doc_->markSaved();
+    if (read)
+        democore::logMessage("spline editor: " + spline_->getName() + " from " + doc_->file() + ", " +
+                             str(spline_->pointCount()) + (spline_->pointCount() == 1 ? " point" : " points"));
 
     addListBox("listbox_splines", W - 150, 13 * R + 10, "splines", 140, {}, 0);
     addButton("button_openspline", W - 150, 12 * R + 10, "open spline", 140);
@@ -226,11 +234,11 @@ void SplineEditorWindow::setWidgetsFromSpline() {
 // --- Documents, history ---------------------------------------------------------------------
 
 void SplineEditorWindow::beginEdit(int mergeKey) {
-    doc_->history.record(*spline_, mergeKey);
+    doc_->beginEdit(mergeKey);
 }
 
 bool SplineEditorWindow::undo() {
-    if (!doc_->history.undo(*spline_)) {
+    if (!doc_->undo()) {
         showAction("nothing to undo");
         return false;
     }
@@ -242,7 +250,7 @@ bool SplineEditorWindow::undo() {
 }
 
 bool SplineEditorWindow::redo() {
-    if (!doc_->history.redo(*spline_)) {
+    if (!doc_->redo()) {
         showAction("nothing to redo");
         return false;
     }
@@ -254,12 +262,12 @@ bool SplineEditorWindow::redo() {
 }
 
 bool SplineEditorWindow::isUnsaved() const {
-    return doc_ != nullptr && !democore::SplineState::of(*spline_).sameContent(doc_->saved);
+    return doc_ != nullptr && doc_->isUnsaved();
 }
 
 bool SplineEditorWindow::anyUnsaved() const {
     for (const Document& d : documents_)
-        if (!democore::SplineState::of(*d.spline).sameContent(d.saved)) return true;
+        if (d.isUnsaved()) return true;
     return false;
 }
 
@@ -267,20 +275,48 @@ bool SplineEditorWindow::saveAllUnsaved() {
     bool all = true;
     Document* shown = doc_;
     for (Document& d : documents_) {
-        if (democore::SplineState::of(*d.spline).sameContent(d.saved)) continue;
+        if (!d.isUnsaved()) continue;
         showDocument(d);
+        if (d.diskState() == Document::DiskState::NotRead || d.diskState() == Document::DiskState::Changed) {
+            // No question on the way out: such a file is only replaced when asked on its own.
+            reportFailure("not saved: " + d.file() + " " +
+                          (d.diskState() == Document::DiskState::Changed ? "changed on disk" : "was not read") +
+                          "; save spline " + spline_->getName() + " on its own");
+            all = false;
+            continue;
+        }
         if (!saveSpline()) all = false;
     }
-    showDocument(*shown);
+    if (all) showDocument(*shown);
     return all;
 }
 
 void SplineEditorWindow::showDocument(Document& doc) {
     doc_ = &doc;
-    spline_ = doc.spline;
+    spline_ = &doc.spline();
     selectedPoint_ = -1;
     pressed_ = dragging_ = false;
     setWidgetsFromSpline();
+}
+
+SplineEditorWindow::Document* SplineEditorWindow::findDocument(const std::string& name) {
+    for (Document& d : documents_)
+        if (d.spline().getName() == name) return &d;
+    return nullptr;
+}
+
+void SplineEditorWindow::followDisk() {
+    for (Document& d : documents_) {
+        if (!d.followDisk()) continue;
+        if (&d == doc_) {
+            selectedPoint_ = -1;
+            pressed_ = dragging_ = false;
+            setWidgetsFromSpline();
+        }
+        const int count = d.spline().pointCount();
+        showAction("spline " + d.spline().getName() + " changed on disk: read " + d.file() + ", " + str(count) +
+                   (count == 1 ? " point" : " points"));
+    }
 }
 
 std::vector<std::string> SplineEditorWindow::listedSplineNames() {
@@ -302,7 +338,10 @@ std::vector<std::string> SplineEditorWindow::listedSplineNames() {
 void SplineEditorWindow::refreshSplineList() {
     GUIListBox* list = find<GUIListBox>("listbox_splines");
     if (list == nullptr) return;
-    const std::vector<std::string> names = listedSplineNames();
+    std::vector<std::string> names = listedSplineNames();
+    for (const Document& d : documents_)
+        if (std::find(names.begin(), names.end(), d.spline().getName()) == names.end())
+            names.push_back(d.spline().getName());
     GUIItems items;
     int selected = 0;
     for (size_t i = 0; i < names.size(); ++i) {
@@ -318,32 +357,59 @@ bool SplineEditorWindow::openSpline(const std::string& name) {
         reportFailure("cannot open spline \"" + name + "\": it cannot be a file name");
         return false;
     }
-    for (Document& d : documents_) {
-        if (d.spline->getName() == name) {
-            showDocument(d);
-            showAction("showing spline " + name);
-            return true;
-        }
+    auto points = [](const Spline& s) { return str(s.pointCount()) + (s.pointCount() == 1 ? " point" : " points"); };
+    if (Document* open = findDocument(name)) {
+        // Without unsaved changes it shows what the file holds now.
+        bool read = false;
+        if (!open->isUnsaved() && open->diskState() != Document::DiskState::Same)
+            read = open->read(true) == Document::ReadResult::Read;
+        showDocument(*open);
+        showAction(std::string(read ? "opened spline " : "showing spline ") + name + ", " + points(*spline_));
+        return true;
     }
     SplineManager& splines = SplineManager::instance();
     Spline* target = nullptr;
     const auto found = splines.splines().find(name);
-    bool read = false;
-    if (found != splines.splines().end() && found->second != nullptr) {
+    // A registered spline renamed since is no longer the spline of that name.
+    if (found != splines.splines().end() && found->second != nullptr && found->second->getName() == name) {
         target = found->second; // the production's own: edited where it is evaluated
     } else {
         target = &editedSplines().emplace_back();
         target->setRange(spline_->getMinValue(), spline_->getMaxValue());
-        read = splines.loadSpline(name, *target);
         target->setName(name);
         splines.addSpline(target);
     }
-    Document& doc = documents_.emplace_back();
-    doc.spline = target;
-    doc.saved = democore::SplineState::of(*target);
+    Document& doc = documents_.emplace_back(*target);
+    const bool read = doc.read(false) == Document::ReadResult::Read;
     showDocument(doc);
-    showAction(std::string(read ? "opened spline " : "showing spline ") + name + ", " +
-               str(target->pointCount()) + (target->pointCount() == 1 ? " point" : " points"));
+    showAction(std::string(read ? "opened spline " : "showing spline ") + name + ", " + points(*target));
+    return true;
+}
+
+bool SplineEditorWindow::makeNewSpline(const std::string& name) {
+    if (!SplineManager::isUsableName(name)) {
+        reportFailure("cannot name a spline \"" + name + "\": it cannot be a file name");
+        return false;
+    }
+    const auto& registered = SplineManager::instance().splines();
+    const auto found = registered.find(name);
+    if (findDocument(name) != nullptr ||
+        (found != registered.end() && found->second != nullptr && found->second->getName() == name)) {
+        reportFailure("cannot make a new spline " + name + ": a spline of that name is open; open it instead");
+        return false;
+    }
+    // A new spline of the shown one's kind and values, without points.
+    Spline* fresh = &editedSplines().emplace_back();
+    fresh->setRange(spline_->getMinValue(), spline_->getMaxValue());
+    fresh->setType(spline_->getType());
+    fresh->setStiffness(spline_->getStiffness());
+    fresh->setTension(spline_->getTension());
+    fresh->setBias(spline_->getBias());
+    fresh->setName(name);
+    SplineManager::instance().addSpline(fresh);
+    showDocument(documents_.emplace_back(*fresh));
+    refreshSplineList();
+    showAction("new spline " + name);
     return true;
 }
 
@@ -373,7 +439,7 @@ bool SplineEditorWindow::handleInput() {
     valueSpan_ = std::max(find<GUISlider>("slider_valuezoom")->getValue(), 1.0f);
     if (!GUIInput::leftDown()) {
         pressed_ = dragging_ = false;
-        doc_->history.endMerge();
+        doc_->history().endMerge();
     }
     GUIListBox* list = find<GUIListBox>("listbox_splines");
     if (list->selectedIndex() != shownListIndex_) {
@@ -386,8 +452,9 @@ bool SplineEditorWindow::handleInput() {
     if (!spline_->isValidIndex(selectedPoint_)) selectedPoint_ = -1;
     find<GUIButton>("button_deletecontrolpoint")->setEnabled(editMode_ == EditPoints && selectedPoint_ != -1);
     find<GUIButton>("button_setcontrolpoint")->setEnabled(editMode_ == EditPoints && selectedPoint_ != -1);
-    find<GUIButton>("button_undo")->setEnabled(doc_->history.canUndo());
-    find<GUIButton>("button_redo")->setEnabled(doc_->history.canRedo());
+    followDisk();
+    find<GUIButton>("button_undo")->setEnabled(doc_->history().canUndo());
+    find<GUIButton>("button_redo")->setEnabled(doc_->history().canRedo());
     const bool hasPoints = spline_->pointCount() > 0;
     find<GUIButton>("button_savespline")->setEnabled(hasPoints);
     find<GUIButton>("button_savesplineas")->setEnabled(hasPoints);
@@ -642,46 +709,48 @@ void SplineEditorWindow::reportFailure(const std::string& message) {
     if (GUIDialog* dialog = manager->activeDialog()) dialog->setMessage(message);
 }
 
-bool SplineEditorWindow::saveSpline() {
+bool SplineEditorWindow::saveSpline(bool replace) {
     const std::string name = spline_->getName();
     if (!SplineManager::isUsableName(name)) {
         reportFailure("cannot save spline: \"" + name + "\" cannot be a file name");
         return false;
     }
-    SplineManager& splines = SplineManager::instance();
-    if (!splines.saveSpline(*spline_)) {
-        reportFailure("cannot save spline " + name + " to " + splines.path(name));
+    const Document::DiskState state = doc_->diskState();
+    switch (doc_->save(replace)) {
+    case Document::SaveResult::NeedsQuestion:
+        ask("dialog_confirm_replace", name + ".txt " +
+                                          (state == Document::DiskState::Changed ? "changed on disk" : "not read") +
+                                          ": replace it?");
+        democore::logMessage("spline " + name + ": " + doc_->file() +
+                             (state == Document::DiskState::Changed ? " changed on disk since the editor read it"
+                                                                    : " was not read by the editor"));
         return false;
+    case Document::SaveResult::Failed:
+        reportFailure("cannot save spline " + name + " to " + doc_->file());
+        return false;
+    case Document::SaveResult::Saved:
+        break;
     }
-    markSaved();
     refreshSplineList();
-    showAction("saved spline " + name + " to " + splines.path(name));
+    showAction("saved spline " + name + " to " + doc_->file());
     return true;
 }
 
 bool SplineEditorWindow::reloadSpline() {
     const std::string name = spline_->getName();
-    SplineManager& splines = SplineManager::instance();
     if (!SplineManager::isUsableName(name)) {
         reportFailure("cannot reload spline: \"" + name + "\" cannot be a file name");
         return false;
     }
-    // Read into a fresh spline: the file's points replace the edited ones only once the
-    // file has been read.
-    Spline loaded;
-    loaded.setRange(spline_->getMinValue(), spline_->getMaxValue());
-    if (!splines.loadSpline(name, loaded)) {
-        reportFailure("cannot reload spline " + name + " from " + splines.path(name));
+    // The document reads the file whole before it replaces the edited points.
+    if (doc_->read(true) != Document::ReadResult::Read) {
+        reportFailure("cannot reload spline " + name + " from " + doc_->file());
         return false;
     }
-    loaded.setName(name);
-    if (!(democore::SplineState::of(loaded) == democore::SplineState::of(*spline_))) beginEdit();
-    *spline_ = loaded;
-    markSaved();
     selectedPoint_ = -1;
     setWidgetsFromSpline();
     const int count = spline_->pointCount();
-    showAction("reloaded spline " + name + " from " + splines.path(name) + ", " + str(count) +
+    showAction("reloaded spline " + name + " from " + doc_->file() + ", " + str(count) +
                (count == 1 ? " point" : " points"));
     return true;
 }
@@ -695,10 +764,15 @@ void SplineEditorWindow::deleteAllPoints() {
 
 bool SplineEditorWindow::askFirst(const std::string& tag, const std::string& question) {
     if (!isUnsaved() || manager == nullptr) return false;
+    ask(tag, question);
+    return true;
+}
+
+void SplineEditorWindow::ask(const std::string& tag, const std::string& question) {
+    if (manager == nullptr) return;
     manager->openDialog(this, DialogConfirmation, tag);
     if (GUIDialog* dialog = manager->activeDialog()) dialog->setMessage(question);
     democore::logMessage("asking: " + question);
-    return true;
 }
 
 void SplineEditorWindow::startNewSpline() {
@@ -819,6 +893,8 @@ void SplineEditorWindow::onDialogResult(const std::string& tag, const void* resu
             deleteSpline();
         else if (tag == "dialog_confirm_new")
             startNewSpline();
+        else if (tag == "dialog_confirm_replace")
+            saveSpline(true);
         return;
     }
     if (manager->dialogType() != DialogTextInput) return;
@@ -828,17 +904,7 @@ void SplineEditorWindow::onDialogResult(const std::string& tag, const void* resu
     GUITextField* nameField = find<GUITextField>("textfield_splinename");
 
     if (tag == "dialog_newsplinename") {
-        if (!SplineManager::isUsableName(text)) {
-            reportFailure("cannot name a spline \"" + text + "\": it cannot be a file name");
-            return;
-        }
-        beginEdit();
-        while (spline_->pointCount() > 0)
-            spline_->removePoint(0);
-        selectedPoint_ = -1;
-        nameField->setText(text);
-        spline_->setName(nameField->getText());
-        showAction("new spline " + text);
+        makeNewSpline(text);
     } else if (tag == "dialog_savesplineas") {
         if (!SplineManager::isUsableName(text)) {
             reportFailure("cannot save spline: \"" + text + "\" cannot be a file name");

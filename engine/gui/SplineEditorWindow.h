@@ -12,14 +12,18 @@
 //
 // Every edit of a spline can be undone (Ctrl+Z) and redone (Ctrl+Shift+Z, Ctrl+Y); a drag or
 // a slider held is one step. Each spline opened (the list of the spline directory, or
-// "testispline") keeps its own history and the state last saved or read, against which the
-// unsaved mark beside the name is shown.
+// "testispline") is a SplineDocument: its own history, the state last saved or read (the
+// unsaved mark beside the name) and its file's state. The editor starts on "testispline"
+// as its file holds it (else the spline the preview made, else empty); a file that changes
+// on disk under a spline without unsaved changes is read again, and a save over a file the
+// editor did not read, or one changed since, asks first.
 //
 // Points are picked by a press and follow the mouse only once it has moved a few pixels
 // with the button held, by its movement since the press: a click never moves a point.
 
 #include "gui/GUIComponent.h"
 #include "math/Spline.h"
+#include "math/SplineDocument.h"
 #include "math/SplineHistory.h"
 
 #include <cstdint>
@@ -77,9 +81,11 @@ class SplineEditorWindow : public GUIWindow {
     // Logs "GUI error: " and the message; shows the bare message on the action line.
     void showError(const std::string& message);
 
-    // Saves under the spline's current name through the spline manager; a name that
-    // cannot be a file name, or a failed write, is reported in the info dialog.
-    bool saveSpline();
+    // Saves under the spline's current name through its document; a name that cannot be
+    // a file name, or a failed write, is reported in the info dialog. A file the editor did
+    // not read, or one changed on disk since, is replaced only after the yes/no question
+    // (false until then), or at once with `replace`.
+    bool saveSpline(bool replace = false);
     // Reads the file of the spline's current name in place of its points; the spline is
     // unchanged when the file cannot be read.
     bool reloadSpline();
@@ -99,11 +105,13 @@ class SplineEditorWindow : public GUIWindow {
     bool anyUnsaved() const;
     // Saves every unsaved spline; false when one could not be saved.
     bool saveAllUnsaved();
-    // Shows the spline of that name: one already open, else the registry's, else a new
-    // one read from its file (empty when there is no file). False for a name that cannot
-    // be a file name.
+    // Shows the spline of that name: one already open (read again from its file when it
+    // has no unsaved change), else the registry's, else a new one; a file of that name is
+    // read into the last two (empty when there is none). False for a name that cannot be
+    // a file name.
     bool openSpline(const std::string& name);
-    // The names the spline list shows: "testispline" and the files of the spline directory.
+    // The names the spline list shows: "testispline" and the files of the spline directory;
+    // the list adds the splines open in the editor.
     static std::vector<std::string> listedSplineNames();
     void refreshSplineList();
     // Applies "TIME VALUE" typed for the selected point, exactly; false (error dialog,
@@ -116,7 +124,8 @@ class SplineEditorWindow : public GUIWindow {
     void sampleCurve(int64_t from, int64_t to, const std::function<void(int64_t, int64_t)>& vertex) const;
     // The info line's text for the mouse at screen x `mouseX`, y `mouseY`.
     std::string infoLine(int64_t mouseX, int64_t mouseY) const;
-    democore::SplineHistory& history() { return doc_->history; }
+    democore::SplineHistory& history() { return doc_->history(); }
+    democore::SplineDocument& document() { return *doc_; }
 
     democore::Spline* spline() const { return spline_; }
     int selectedPoint() const { return selectedPoint_; }
@@ -129,19 +138,20 @@ class SplineEditorWindow : public GUIWindow {
     int editMode() const { return editMode_; }
 
   private:
-    // One spline opened in the editor.
-    struct Document {
-        democore::Spline* spline = nullptr;
-        democore::SplineHistory history;
-        democore::SplineState saved;
-    };
+    using Document = democore::SplineDocument;
     // Before an edit of the shown spline (see SplineHistory::record).
     void beginEdit(int mergeKey = 0);
-    void markSaved() { doc_->saved = democore::SplineState::of(*spline_); }
     void showDocument(Document& doc);
+    Document* findDocument(const std::string& name);
+    // Reads again every file changed on disk under a spline without unsaved changes.
+    void followDisk();
+    // "new spline": a new spline of that name, shown; false (error dialog) when the name
+    // cannot be a file name or a spline of that name is open or registered.
+    bool makeNewSpline(const std::string& name);
     // Opens the yes/no question for a button's action when the spline is unsaved; false
     // when there was nothing to ask (the action goes ahead at once).
     bool askFirst(const std::string& tag, const std::string& question);
+    void ask(const std::string& tag, const std::string& question);
     void startNewSpline();
     void deleteSpline();
 

@@ -251,11 +251,12 @@ bool readScriptAtStart(const std::string& path, DemoContext* context) {
     return false;
 }
 
-void keepMissingValues(const ParamStore::Snapshot& before) {
+void keepMissingValues(const ScriptLoader& loader, const ParamStore::Snapshot& before) {
+    if (loader.errorCount() == 0) return;
     const size_t kept = ParamStore::instance().keepMissing(before);
     if (kept > 0)
         logMessage("script reload: " + std::to_string(kept) + " value" + (kept == 1 ? "" : "s") +
-                   " the script no longer sets keep their last values");
+                   " the broken script lacks keep their last values");
 }
 
 TimelineSink* ScriptLoader::timeline() const {

@@ -15,6 +15,7 @@ namespace democore {
 
 class DemoContext;
 class ParamNamespace;
+class ScriptLoader;
 class TimelineSink;
 
 // The first reading of a production's script: false when the file exists but cannot be
@@ -23,9 +24,10 @@ class TimelineSink;
 // file is no failure here: the production then plays what it has.
 bool readScriptAtStart(const std::string& path, DemoContext* context);
 
-// After a reload that read: puts back the values of `before` the new script lacks and
-// logs how many, when any.
-void keepMissingValues(const std::map<std::string, ParamNamespace, std::less<>>& before);
+// After a reload that read with parse errors (a half-written or broken script): puts
+// back the values of `before` the new script lacks and logs how many, when any. A
+// script that reads cleanly is taken as it stands: a value deleted from it is gone.
+void keepMissingValues(const ScriptLoader& loader, const std::map<std::string, ParamNamespace, std::less<>>& before);
 
 class ScriptLoader {
   public:
@@ -71,6 +73,8 @@ class ScriptLoader {
     static bool parseInt(const std::string& token, int32_t& value);
 
     const std::vector<std::pair<int, std::string>>& keptLines() const { return lines_; }
+    // Parse errors of the last load.
+    int errorCount() const { return errorCount_; }
     int lineCount() const { return lineCount_; }
 
     // A block a production adds to the language. `read` is called with the loader on

@@ -97,7 +97,7 @@ void PoetryDisk::reloadScript() {
         return;
     }
     currentPoem_ = nullptr;
-    democore::keepMissingValues(values);
+    democore::keepMissingValues(loader, values);
     if (currentPoemIndex_ >= 0 && currentPoemIndex_ < static_cast<int>(poems_.size()))
         currentPoem_ = poems_[static_cast<size_t>(currentPoemIndex_)].get();
 }

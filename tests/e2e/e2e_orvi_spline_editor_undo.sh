@@ -21,7 +21,7 @@ click 700 210
 wait_log_times "added point time 5600 value 0.2" 1 30 || fail "the second click added no point"
 timeout 10 xdotool mousemove --window "$WIN" 700 500 >/dev/null 2>&1
 hold_keys ctrl z
-wait_log_times "undo: spline testispline, 1 point" 1 30 || fail "Ctrl+Z did not undo"
+wait_log_times "undo: spline testispline, 140 points" 1 30 || fail "Ctrl+Z did not undo"
 click "$BUTTON_X" "$(button_y 24)"
 wait_log_times "saved spline testispline to data/splines/testispline.txt" 2 30 || fail "not saved again"
 cmp -s "$file" "$WORK/reference.txt" || fail "add, undo and save changed the file: $(diff "$WORK/reference.txt" "$file")"

@@ -500,15 +500,15 @@ TEST_F(ScriptTest, AReloadThatCannotReadOrLacksNamesKeepsTheLastGoodScript) {
     d.reloadScript();
     EXPECT_FLOAT_EQ(params().getFloat("orvi", "shadowoffs"), 0.25f);
     EXPECT_FLOAT_EQ(params().getFloat("orvi", "speed"), 3.0f);
-    EXPECT_TRUE(log.contains("script reload: 2 values the script no longer sets keep their last values"));
+    EXPECT_TRUE(log.contains("script reload: 2 values the broken script lacks keep their last values"));
     ASSERT_EQ(d.timeline().size(), 1u);
 
-    // A good tweak takes effect.
+    // A clean script is taken as it stands: the tweak takes effect, a deleted value is gone.
     testsupport::writeFile(path, "namespace orvi\n{\nfloat shadowoffs = 0.5\n}\n"
                                  "timeline\n{\norvi 0 60000 2\n}\n");
     d.reloadScript();
     EXPECT_FLOAT_EQ(params().getFloat("orvi", "shadowoffs"), 0.5f);
-    EXPECT_FLOAT_EQ(params().getFloat("orvi", "speed"), 3.0f);
+    EXPECT_FLOAT_EQ(params().getFloat("orvi", "speed"), 0.0f);
 
     // A script that cannot be read (gone half-way through a save) leaves everything.
     std::filesystem::remove(path);

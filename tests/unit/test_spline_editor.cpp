@@ -474,10 +474,14 @@ TEST_F(SplineEditor, NewSplineSaveAndReloadTwice) {
     clickButton("button_newspline");
     answerQuestion(true);
     answerDialog("wave");
+    EXPECT_NE(editor->spline(), spline); // a spline of its own; testispline keeps its point
+    EXPECT_EQ(spline->pointCount(), 1);
+    EXPECT_EQ(SplineManager::instance().splines().at("testispline"), spline);
+    spline = editor->spline();
     EXPECT_EQ(spline->pointCount(), 0);
     EXPECT_EQ(spline->getName(), "wave");
     EXPECT_EQ(editor->find<GUITextField>("textfield_splinename")->getText(), "wave");
-    EXPECT_EQ(SplineManager::instance().splines().at("testispline"), spline);
+    EXPECT_EQ(SplineManager::instance().splines().at("wave"), spline);
 
     leftPress(80, 375);
     leftPress(160, 155);
