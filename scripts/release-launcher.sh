@@ -38,7 +38,7 @@ machine=$(uname -m 2>/dev/null)
 libc=$(getconf GNU_LIBC_VERSION 2>/dev/null | awk '{print $2}')
 [ -n "$libc" ] || libc=$(ldd --version 2>/dev/null | awk 'NR == 1 {print $NF}')
 if [ -n "$libc" ] && older "$libc" "$floor"; then
-    refuse "this system's GNU C library (glibc) is $libc; this release needs glibc $floor or newer (Ubuntu 22.04, Debian 12 or newer; see README.txt)."
+    refuse "this system's GNU C library (glibc) is $libc; this release needs glibc $floor or newer (@OLDEST@; see README.txt)."
 fi
 
 # The libraries the desktop must bring, as the dynamic loader would find them.
