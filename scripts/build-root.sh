@@ -60,6 +60,7 @@ flock 9
 if complete "$root"; then echo "$root"; exit 0; fi
 
 work="$(mktemp -d "$root.build.XXXXXX")"
+chmod 0755 "$work"
 log="$work.log"
 trap 'rm -rf --one-file-system "$work" "$log"' EXIT
 trap 'exit 1' INT TERM

@@ -88,6 +88,7 @@ if complete "$root"; then
 fi
 
 work="$(mktemp -d "$root.build.XXXXXX")"
+chmod 0755 "$work"
 log="$work.log"
 trap 'rm -rf --one-file-system "$work" "$log"' EXIT
 trap 'exit 1' INT TERM
