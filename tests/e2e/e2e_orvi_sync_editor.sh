@@ -169,6 +169,11 @@ t="$(caption_time "$win")"
 wait_caption_time "$win" $(( t + 300 ))
 editor drop
 wait_event '^dropped$' 10
+# The demo sees the end of the connection on one of its next frames: waited for, up to 30 s.
+for i in $(seq 300); do
+  grep -qxF "sync editor connection to 127.0.0.1:$PORT closed: the editor closed the connection" <<<"$(log_messages)" && break
+  sleep 0.1
+done
 expect_in_order "sync editor connection to 127.0.0.1:$PORT closed: the editor closed the connection"
 t="$(caption_time "$win")"
 wait_caption_time "$win" $(( t + 500 ))
