@@ -21,8 +21,8 @@ the sources mounted read-only, so the archive needs glibc 2.31 (Debian 11, Ubunt
 or newer. ORVI_BUILD_ROOT=none builds on this machine instead; the floor is then this
 machine's (2.35 on Debian 12). Building in the root needs root (chroot, mounts).
 
-Environment: ORVI_RELEASE_BUILD (build folder, default build-release/, or
-build-release-host/ with ORVI_BUILD_ROOT=none), ORVI_DIST (output folder, default dist/),
+Environment: ORVI_RELEASE_BUILD (build folder, default build-release/ (the root's builds
+in its debian11/), or build-release-host/ with ORVI_BUILD_ROOT=none), ORVI_DIST (output folder, default dist/),
 ORVI_BUILD_ROOT (a root's path, "none", or empty for scripts/build-root.sh).
 HELP
 }
@@ -80,8 +80,9 @@ fi
 [ "$(id -u)" = 0 ] || { echo "package.sh: building in the Debian 11 root needs root (or ORVI_BUILD_ROOT=none)" >&2; exit 1; }
 [ -n "$build_root" ] || build_root="$("$root/scripts/build-root.sh")" || { echo "package.sh: no build root" >&2; exit 1; }
 build="${ORVI_RELEASE_BUILD:-$root/build-release}"
-mkdir -p "$build"
-build="$(cd -- "$build" && pwd)"
+# The root's builds keep to a folder of their own: CMake's caches name the paths they saw.
+mkdir -p "$build/debian11"
+build="$(cd -- "$build/debian11" && pwd)"
 echo "package.sh: building and installing the engine (Release) in $build, inside $build_root"
 # In a mount namespace of its own: the engine's sources read-only at /src (a production of
 # the repository is seen there, since its data/ may lie beside it), another production
