@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, the Debian 12 packages the engine needs to build, run and test.
+# The release tests (label release) also need debootstrap, patchelf and ffmpeg here, and
+# bring the rest in their own Debian roots; the sound servers and their clients
+# (PulseAudio, PipeWire, parecord) are here for sound checked on this machine too.
 set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
-  libsdl2-dev libgtk-3-dev libglew-dev libdevil-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri
+  libsdl2-dev libgtk-3-dev libglew-dev libstb-dev libdevil-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri
   libsndfile1-dev libkissfft-dev vorbis-tools fonts-dejavu-core libfreetype-dev
   libgtest-dev libgmock-dev googletest
   libx11-dev libxfixes-dev xvfb xauth xdotool x11-utils openssl
   ffmpeg
   slurm-wlm munge iproute2
   patchelf debootstrap
+  pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber
 )
 
 missing=()

@@ -11,7 +11,6 @@
 #include "sync/SyncTracks.h"
 
 #include <GL/glew.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>

@@ -2,6 +2,7 @@
 
 #include "base/FileHelpers.h"
 #include "base/Log.h"
+#include "base/NumberChars.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
 #include "gui/GUIDialogs.h"
@@ -82,7 +83,7 @@ std::string fixed4(float value) {
 template <typename T> bool parseWhole(const std::string& token, T& value) {
     const char* first = token.data();
     const char* last = first + token.size();
-    const auto [end, error] = std::from_chars(first, last, value);
+    const auto [end, error] = democore::numberFromChars(first, last, value);
     return error == std::errc() && end == last;
 }
 

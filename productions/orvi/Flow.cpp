@@ -2,13 +2,13 @@
 
 #include "core/DemoSystem.h"
 #include "math/Random.h"
+#include "platform/GLMatrix.h"
 #include "render/Drawing.h"
 #include "resources/Light.h"
 #include "resources/MeshManager.h"
 #include "resources/TextureManager.h"
 
 #include <GL/glew.h>
-#include <GL/glu.h>
 
 namespace democore {
 
@@ -133,7 +133,7 @@ void Flow::drawMesh(float seconds) {
     if (!mesh) return;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45.0, 1.0, 0.1, 100.0);
+    multiplyPerspective(45.0, 1.0, 0.1, 100.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -152,7 +152,7 @@ void Flow::drawMesh(float seconds) {
     glDisable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 
-    gluLookAt(0.0, 0.0, 3.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    multiplyLookAt(0.0, 0.0, 3.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
     glRotatef(seconds * 40.0f, 0.0f, 1.0f, 0.0f);
     glRotatef(15.0f, 1.0f, 0.0f, 0.0f);
     material.apply(true, true, true, true, true);

@@ -2,12 +2,12 @@
 // through the view's camera, and the scroll bar over them.
 
 #include "core/DemoSystem.h"
+#include "platform/GLMatrix.h"
 #include "Poem.h"
 #include "resources/FontManager.h"
 #include "resources/TextureManager.h"
 
 #include <GL/glew.h>
-#include <GL/glu.h>
 
 namespace poemdisk {
 
@@ -37,7 +37,7 @@ void PoemView::draw() const {
     system.applyPerspective();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    gluLookAt(eye_.x, eye_.y, eye_.z, centre_.x, centre_.y, centre_.z, up_.x, up_.y, up_.z);
+    democore::multiplyLookAt(eye_.x, eye_.y, eye_.z, centre_.x, centre_.y, centre_.z, up_.x, up_.y, up_.z);
 
     if (font) {
         democore::TextureManager& textures = democore::TextureManager::instance();
