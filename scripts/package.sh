@@ -65,7 +65,7 @@ if [ "$build_root" = none ]; then
   echo "package.sh: building and installing the engine (Release) in $build"
   build_log="$(mktemp)"
   if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DENGINE_BUILD_TESTS=OFF &&
-         cmake --build "$build" --target engine -j"$(nproc)" &&
+         cmake --build "$build" --target engine orvi-play -j"$(nproc)" &&
          cmake --install "$build" --prefix "$build/prefix"; } >"$build_log" 2>&1; then
     tail -n 60 "$build_log" >&2
     rm -f "$build_log"
@@ -109,7 +109,7 @@ unshare -m --propagation private bash -c '
     set -e
     log=/build/engine-build.log
     if ! { cmake -S /src -B /build/engine -DCMAKE_BUILD_TYPE=Release -DENGINE_BUILD_TESTS=OFF &&
-           cmake --build /build/engine --target engine -j\$(nproc) &&
+           cmake --build /build/engine --target engine orvi-play -j\$(nproc) &&
            cmake --install /build/engine --prefix /build/prefix; } >\$log 2>&1; then
       tail -n 60 \$log >&2
       echo \"package.sh: the engine build failed in the Debian 11 root\" >&2
