@@ -37,7 +37,13 @@ class DemoSystem final : public EngineServices {
     bool killWindow();
 
     // Per frame.
+    // The clock started with music stands at its start until the output begins playing
+    // the music (a sound device may take seconds to start), then runs from the music's
+    // position; the frames keep coming meanwhile. A device that has played nothing after
+    // kMusicStartWaitMs of unpaused waiting is not waited for: the clock runs on its own,
+    // and music that starts later is moved to the clock.
     void updateClock();
+    static constexpr uint32_t kMusicStartWaitMs = 4000;
     void handleKeys(DemoContext& context);
     void setWindowTitle(const std::string& text);
     void swapBuffers();
@@ -144,6 +150,12 @@ class DemoSystem final : public EngineServices {
     int32_t demoEndDisplay_ = 1000;
     LoopSpan loop_;
     void applyLoop();
+    // updateClock's part while the clock is held for the music, or runs without it: the
+    // position and length the clock is to follow; true when the music, started at last,
+    // is to be moved to the clock.
+    bool waitForMusic(int32_t& position, int32_t& length);
+    uint32_t musicWaitSince_ = 0; // ticks when the wait began (or was last paused)
+    bool musicLate_ = false;      // the wait ran out: the clock runs without the music
     bool developerMode_ = true;
     bool guiVisible_ = false;
     bool soundEnabled_ = true;

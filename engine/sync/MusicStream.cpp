@@ -115,6 +115,14 @@ bool MusicStream::hasEnded() {
     return !playing;
 }
 
+bool MusicStream::hasStarted() {
+    if (!hasChannel()) return false;
+    bool started = false;
+    // A play that is over has been played.
+    if (channel_.hasStarted(&started) != AUDIO_OK) return true;
+    return started;
+}
+
 void MusicStream::setPosition(int32_t ms) {
     if (!hasChannel()) return;
     const auto target = static_cast<unsigned int>(std::max(ms, 0));

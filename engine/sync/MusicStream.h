@@ -41,6 +41,10 @@ class MusicStream {
     void seekRelative(int32_t delta);
     // True once the play has reached the end of the music (until a seek plays it again).
     bool hasEnded();
+    // True once the output has begun playing the music (at once without a sound device;
+    // a device that is slow to start plays nothing for a while, and the position stands
+    // still meanwhile). False without a play.
+    bool hasStarted();
 
     // count entries of the playing channel's spectrum (rectangular window) or wave
     // data; the last entry is always 0. Zeros without a playing channel.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
@@ -391,6 +392,102 @@ template <typename Cond> bool waitFor(Cond cond) {
     return true;
 }
 } // namespace
+
+// A sound device that takes its first buffer at once and then holds it for long before
+// it plays: the frames keep coming with the clock at 0 and no "audio out of sync!" line,
+// and once the device plays, the clock runs from the music's position and stays with it.
+// The device here is a thread asking for a buffer per buffer's duration, as SDL's does.
+TEST_F(MusicClockTest, TheClockWaitsAtZeroForADeviceSlowToStartAndThenFollowsIt) {
+    audioTestHooks().deviceFails = false;
+    audioTestHooks().testDevice = true;
+    DemoSystem& system = DemoSystem::instance();
+    system.setTickSource(nullptr); // the system ticks: the device plays in real time
+    ASSERT_TRUE(system.loadMusic(tone("ten.wav", 441000)));
+    MusicStream& music = *system.music();
+    LogCapture log;
+    system.startClock();
+    std::vector<float> buffer(2 * 1024);
+    ASSERT_TRUE(audioTestDeviceRequest(buffer.data(), 1024)); // taken at once, then held
+    for (int frame = 0; frame < 30; ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        system.updateClock();
+        ASSERT_EQ(system.currentTime(), 0) << "frame " << frame;
+        ASSERT_EQ(music.position(), 0u) << "frame " << frame;
+        ASSERT_FALSE(music.hasStarted());
+    }
+
+    std::atomic<bool> stop{false};
+    std::thread device([&] {
+        std::vector<float> out(2 * 1024);
+        auto next = std::chrono::steady_clock::now();
+        while (!stop) {
+            audioTestDeviceRequest(out.data(), 1024);
+            next += std::chrono::microseconds(1024 * 1000000LL / 44100);
+            std::this_thread::sleep_until(next);
+        }
+    });
+    int framesWhileHeld = 0;
+    int largestGap = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (music.position() < 1500 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        const bool started = music.hasStarted();
+        system.updateClock();
+        if (!started) {
+            ++framesWhileHeld;
+            EXPECT_EQ(system.currentTime(), 0);
+        } else {
+            largestGap = std::max(largestGap, std::abs(system.currentTime() - static_cast<int>(music.position())));
+        }
+    }
+    stop = true;
+    device.join();
+    EXPECT_GE(music.position(), 1500u) << "the music never played on";
+    EXPECT_LE(framesWhileHeld, 3); // the clock went with the first buffer played
+    EXPECT_LE(largestGap, 30);
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
+// A device that never plays is not waited for without end: after kMusicStartWaitMs the
+// clock runs on its own (one line says so), and when the device plays at last the music
+// joins the picture where the clock stands.
+TEST_F(MusicClockTest, ADeviceThatNeverStartsIsWaitedForOnlyAWhile) {
+    audioTestHooks().deviceFails = false;
+    audioTestHooks().testDevice = true;
+    DemoSystem& system = DemoSystem::instance();
+    ASSERT_TRUE(system.loadMusic(tone("ten.wav", 441000)));
+    MusicStream& music = *system.music();
+    LogCapture log;
+    system.startClock();
+    std::vector<float> buffer(2 * 1024);
+    ASSERT_TRUE(audioTestDeviceRequest(buffer.data(), 1024));
+    // A pause does not use the wait up.
+    system.setPaused(true);
+    ticks.advance(10000);
+    system.updateClock();
+    system.setPaused(false);
+    for (uint32_t waited = 16; waited < DemoSystem::kMusicStartWaitMs; waited += 16) {
+        ticks.advance(16);
+        system.updateClock();
+        ASSERT_EQ(system.currentTime(), 0) << "after " << waited << " ms";
+    }
+    EXPECT_TRUE(log.lines.empty());
+    ticks.advance(16);
+    system.updateClock();
+    EXPECT_EQ(log.lines, std::vector<std::string>{
+                             "the sound device has played nothing for 4 s: the demo runs without waiting for it"});
+    ticks.advance(600);
+    system.updateClock();
+    EXPECT_EQ(system.currentTime(), 600);
+    EXPECT_EQ(music.position(), 0u);
+
+    ASSERT_TRUE(audioTestDeviceRequest(buffer.data(), 1024)); // the device plays at last
+    ticks.advance(16);
+    system.updateClock();
+    EXPECT_EQ(system.currentTime(), 616);
+    EXPECT_EQ(music.position(), 616u);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
 
 // Music that has played to its end stands there: past it the clock runs free, and a seek
 // or jump back into it plays the music again from there, with the clock following it.
