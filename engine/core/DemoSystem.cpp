@@ -67,6 +67,7 @@ void DemoSystem::resetForTests() {
     soundEnabled_ = true;
     soundAllowed_ = true;
     splinePreview_ = false;
+    musicPlayed_ = true;
     setDeveloperOverlay(nullptr);
     init();
 }
@@ -153,11 +154,12 @@ bool DemoSystem::waitForMusic(int32_t& position, int32_t& length) {
 
 void DemoSystem::updateClock() {
     // Without music, position and length are 0: the clock is never corrected.
-    int32_t position = music_ ? static_cast<int32_t>(music_->position()) : 0;
-    int32_t length = music_ ? static_cast<int32_t>(music_->length()) : 0;
+    int32_t position = music_ && musicPlayed_ ? static_cast<int32_t>(music_->position()) : 0;
+    int32_t length = music_ && musicPlayed_ ? static_cast<int32_t>(music_->length()) : 0;
     const bool join = (timer_->isHeld() || musicLate_) && waitForMusic(position, length);
     timer_->sync(position, length);
     if (join) music_->setPosition(timer_->time());
+    if (music_ && !musicPlayed_) music_->cue(timer_->time());
     // A loop reaching past the music's end, or music that has ended: the mixer did not
     // jump, so the music follows the clock back.
     if (timer_->wrapped() && music_ && (music_->hasEnded() || loop_.end() > length))
@@ -209,7 +211,7 @@ void DemoSystem::swapBuffers() {
 }
 
 void DemoSystem::startClock() {
-    if (music_) music_->play();
+    if (music_ && musicPlayed_) music_->play();
     timer_->start();
     musicLate_ = false;
     if (music_ && music_->isPlaying() && !music_->hasStarted()) {

@@ -51,6 +51,11 @@ class DemoSystem final : public EngineServices {
     // Clock and music control.
     int32_t currentTime() const override { return timer_->time(); }
     void startClock();
+    // False: the music is loaded but never played (a capture, whose encoder puts the song
+    // into the file itself). The clock then runs on the ticks alone and the music is cued
+    // at the clock's time each frame, so scenes read its spectrum there, as a run that
+    // plays it shows them. Back to true with resetForTests.
+    void setMusicPlayed(bool played) { musicPlayed_ = played; }
     void setPaused(bool paused);
     void seekRelative(int32_t delta);
     void jumpToJumpTime();
@@ -156,6 +161,7 @@ class DemoSystem final : public EngineServices {
     bool waitForMusic(int32_t& position, int32_t& length);
     uint32_t musicWaitSince_ = 0; // ticks when the wait began (or was last paused)
     bool musicLate_ = false;      // the wait ran out: the clock runs without the music
+    bool musicPlayed_ = true;
     bool developerMode_ = true;
     bool guiVisible_ = false;
     bool soundEnabled_ = true;

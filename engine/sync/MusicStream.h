@@ -46,12 +46,25 @@ class MusicStream {
     // still meanwhile). False without a play.
     bool hasStarted();
 
-    // count entries of the playing channel's spectrum (rectangular window) or wave
-    // data; the last entry is always 0. Zeros without a playing channel.
+    // The music's spectrum at ms of the music, as the output shows it while it plays
+    // there: count entries (at most 512 are filled, the last entry is always 0) of a
+    // 1024-point real FFT, rectangular window, of the 1024 decoded frames (left side)
+    // that end at ms, after the stream's volume; a full-scale sine on a bin reads 1.
+    // Entry k is the band around k * 44100 / 1024 Hz (43 Hz wide) for 44.1 kHz music.
+    // Zeros when nothing is loaded.
+    void spectrumAt(double ms, float* values, int count) const;
+    // Sum of the first count (at most 511) entries of the 512-entry spectrum at ms.
+    float spectrumSumAt(double ms, int count) const;
+    // spectrumAt and spectrumSumAt at the stream's time: the play position while the
+    // music plays (zeros once the play has ended), else where the stream was cued.
     void spectrum(float* values, int count);
-    void waveData(float* values, int count);
-    // Sum of the first count (at most 511) entries of a 512-entry spectrum.
     float spectrumSum(int count);
+    // The time of music that is not played: a capture, which never plays the music, cues
+    // it at each frame's time, so its scenes read the spectrum a live run shows there.
+    void cue(double ms) { cue_ = ms; }
+    // count entries of the playing channel's wave data; the last entry is always 0.
+    // Zeros without a playing channel.
+    void waveData(float* values, int count);
 
     // The play jumps from endMs back to startMs in the mixer, on the sample (every play
     // made later keeps it); endMs <= startMs clears it. An end past the music loops
@@ -68,6 +81,11 @@ class MusicStream {
   private:
     friend void setVolume(MusicStream* stream, float v);
     bool hasChannel() const { return playing_ && !channel_.isNull(); }
+    // The spectrum at frame `end` of the decoded music (see spectrumAt).
+    void spectrumAtFrame(int64_t end, float* values, int count) const;
+    // The frame spectrum and spectrumSum read at; false when there is none (a play that
+    // has ended, or nothing loaded).
+    bool spectrumFrame(int64_t& end);
 
     bool playing_ = false;
     bool paused_ = false;
@@ -78,6 +96,7 @@ class MusicStream {
     AudioChannel channel_;
     int32_t loopStart_ = 0;
     int32_t loopEnd_ = 0;
+    double cue_ = 0.0;
 };
 
 // The volume after the audio-on switch (v when audio is on, else 0), kept in the stream

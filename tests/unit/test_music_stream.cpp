@@ -254,6 +254,85 @@ TEST_F(MusicTest, SpectrumSumReadsAtMost511Entries) {
     EXPECT_EQ(values[511], 0.0f);
 }
 
+namespace {
+// Half a second of a sine on bin 10 of the 1024-point transform, then one on bin 40,
+// with one on bin 100 throughout: the spectrum tells the times apart.
+float twoHalves(long i, int) {
+    const float first = i < 22050 ? 0.5f * std::sin(2 * kPi * 10 * i / 1024.0f) : 0.0f;
+    const float second = i >= 22050 ? 0.5f * std::sin(2 * kPi * 40 * i / 1024.0f) : 0.0f;
+    return first + second + 0.25f * std::sin(2 * kPi * 100 * i / 1024.0f);
+}
+
+// The magnitude of bin k of the 1024 frames before `end` (left side), by the definition.
+float referenceBin(const std::vector<float>& stereo, long end, int k) {
+    double re = 0.0, im = 0.0;
+    for (long n = 0; n < 1024; ++n) {
+        const long frame = end - 1024 + n;
+        const double x = frame >= 0 ? stereo[static_cast<size_t>(frame) * 2] : 0.0;
+        re += x * std::cos(2 * M_PI * k * n / 1024.0);
+        im -= x * std::sin(2 * M_PI * k * n / 1024.0);
+    }
+    return static_cast<float>(std::sqrt(re * re + im * im) * 2.0 / 1024.0);
+}
+} // namespace
+
+// What a capture reads at a frame's time (the music not played, cued there, or spectrumAt)
+// is what the live output shows when its play stands at that time: the same entries and
+// sums, computed from the decoded frames that play there.
+TEST_F(MusicTest, TheSpectrumAtATimeIsTheOneThePlayShowsThere) {
+    audioTestHooks().deviceFails = false;
+    audioTestHooks().testDevice = true;
+    startAudio();
+    const std::string path = dir + "/halves.wav";
+    ASSERT_TRUE(writeSound(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 1, 2 * 44100, twoHalves));
+    ASSERT_TRUE(stream->load(path));
+    MusicStream captured;
+    ASSERT_TRUE(captured.load(path));
+    const float* samples = nullptr;
+    uint64_t frames = 0;
+    int rate = 0;
+    ASSERT_TRUE(captured.decoded(samples, frames, rate));
+    const std::vector<float> decoded(samples, samples + frames * 2);
+
+    stream->play();
+    std::vector<float> buffer(2 * 1024);
+    while (stream->position() < 700) // the device plays on, then the play is paused
+        ASSERT_TRUE(audioTestDeviceRequest(buffer.data(), 1024));
+    stream->pause();
+    // Times on whole frames (a multiple of 10 ms is one of 441 frames), so that the paused
+    // play stands exactly there: before the music, in each half and across the change.
+    for (const int ms : {0, 300, 510, 700, 1230, 1990}) {
+        stream->setPosition(ms);
+        ASSERT_EQ(stream->position(), static_cast<uint32_t>(ms));
+        float live[512], cued[512], at[512];
+        stream->spectrum(live, 512);
+        captured.cue(ms);
+        captured.spectrum(cued, 512);
+        captured.spectrumAt(ms, at, 512);
+        const long end = ms * 441 / 10;
+        for (int k = 0; k < 512; ++k) {
+            ASSERT_EQ(cued[k], live[k]) << ms << " ms, entry " << k;
+            ASSERT_EQ(at[k], live[k]) << ms << " ms, entry " << k;
+        }
+        for (int k : {10, 40, 100})
+            EXPECT_NEAR(live[k], referenceBin(decoded, end, k), 1e-3f) << ms << " ms, bin " << k;
+        EXPECT_EQ(captured.spectrumSum(511), stream->spectrumSum(511)) << ms << " ms";
+        EXPECT_EQ(captured.spectrumSumAt(ms, 511), stream->spectrumSum(511)) << ms << " ms";
+        EXPECT_EQ(stream->spectrumSumAt(ms, 100), stream->spectrumSum(100)) << ms << " ms";
+        if (ms == 0)
+            EXPECT_EQ(stream->spectrumSum(511), 0.0f); // nothing before the music
+        else
+            EXPECT_GT(stream->spectrumSum(511), 0.7f) << ms << " ms"; // two sines, 0.5 and 0.25
+    }
+    // The times a 60 fps capture asks for, between whole frames: the frame they fall on.
+    float between[512], onFrame[512];
+    captured.spectrumAt(1000.0 * 43 / 60, between, 512); // 716.67 ms: frame 31605
+    captured.spectrumAt(31605 * 1000.0 / 44100, onFrame, 512);
+    for (int k = 0; k < 512; ++k)
+        ASSERT_EQ(between[k], onFrame[k]) << "entry " << k;
+    EXPECT_NEAR(between[40], referenceBin(decoded, 31605, 40), 1e-3f);
+}
+
 TEST_F(MusicTest, ReleaseStopsTheMusicAndQueriesReturnZeros) {
     startAudio();
     ASSERT_TRUE(stream->load(tone("r.wav", 44100)));
@@ -578,4 +657,37 @@ TEST_F(MusicTest, EndedMusicMovedBackIsHeardAgainFromThere) {
     expectPlayedFrom(8820); // 200 ms
     for (; at < out.size(); ++at)
         ASSERT_EQ(out[at], 0.0f) << "after the second end, sample " << at;
+}
+
+// A run that never plays its music (a capture): the clock runs on the ticks alone, no
+// device opens, and the music is cued at the clock's time, so the spectrum the scenes
+// read each frame is the one at that time.
+TEST_F(MusicClockTest, MusicNotPlayedIsCuedAtTheClocksTime) {
+    audioTestHooks().deviceFails = false;
+    audioTestHooks().testDevice = true;
+    DemoSystem& system = DemoSystem::instance();
+    const std::string path = dir + "/halves.wav";
+    ASSERT_TRUE(writeSound(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 1, 2 * 44100, twoHalves));
+    ASSERT_TRUE(system.loadMusic(path));
+    system.setMusicPlayed(false);
+    LogCapture log;
+    system.startClock();
+    MusicStream& music = *system.music();
+    EXPECT_FALSE(music.isPlaying());
+    for (const int32_t t : {300, 1300}) {
+        ticks.advance(static_cast<uint32_t>(t - system.currentTime()));
+        system.updateClock();
+        EXPECT_EQ(system.currentTime(), t);
+        EXPECT_EQ(music.position(), 0u);
+        float now[512], at[512];
+        music.spectrum(now, 512);
+        music.spectrumAt(t, at, 512);
+        for (int k = 0; k < 512; ++k)
+            ASSERT_EQ(now[k], at[k]) << t << " ms, entry " << k;
+        EXPECT_NEAR(now[t < 500 ? 10 : 40], 0.5f, 1e-3f) << t << " ms";
+        EXPECT_GT(music.spectrumSum(511), 0.7f);
+    }
+    EXPECT_FALSE(audioOutputStatus().deviceOpen);
+    EXPECT_FALSE(audioOutputStatus().wallClock);
+    EXPECT_TRUE(log.lines.empty());
 }
