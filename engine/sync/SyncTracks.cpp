@@ -96,10 +96,19 @@ int SyncTracks::saveAll(const std::string& dir) {
     int saved = 0;
     for (const SyncTrack* t : order_) {
         std::string why;
-        if (writeTrackFile(dir, t->name(), t->keys(), why))
-            ++saved;
-        else
+        TrackFileReplacement replaced;
+        if (!writeTrackFile(dir, t->name(), t->keys(), why, &replaced)) {
             logMessage("cannot save sync track file " + folder + trackFileName(t->name()) + ": " + why);
+            continue;
+        }
+        ++saved;
+        if (replaced.keptPrevious)
+            logMessage("sync track " + t->name() + " saved with " + std::to_string(t->keys().size()) +
+                       " keys over " +
+                       (replaced.previousKeys < 0 ? std::string("a file that was not a readable track")
+                                                  : std::to_string(replaced.previousKeys) + " keys") +
+                       "; the previous file is kept as " + folder + trackFileName(t->name()) +
+                       kTrackBackupExtension);
     }
     logMessage("saved " + std::to_string(saved) + " sync tracks to " + folder);
     return saved;
