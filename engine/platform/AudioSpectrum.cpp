@@ -14,13 +14,17 @@ using namespace audio_detail;
 void audioSpectrum(const AudioSound& sound, int64_t end, int side, float volume, float* values, int count) {
     if (!values || count < 1) return;
     count = std::min(count, kAudioSpectrumSize);
-    side = side == 1 ? 1 : 0;
     const std::vector<float>& samples = sound.samples();
     const auto frames = static_cast<int64_t>(sound.frames());
     float input[kFftSize];
     for (int i = 0; i < kFftSize; ++i) {
         const int64_t frame = end - kFftSize + i;
-        input[i] = frame >= 0 && frame < frames ? samples[static_cast<size_t>(frame) * 2 + side] * volume : 0.0f;
+        if (frame < 0 || frame >= frames) {
+            input[i] = 0.0f;
+            continue;
+        }
+        const float* s = &samples[static_cast<size_t>(frame) * 2];
+        input[i] = (side == kAudioSpectrumBothSides ? 0.5f * (s[0] + s[1]) : s[side == 1 ? 1 : 0]) * volume;
     }
     // One configuration for the process: the API runs on the main thread only.
     static kiss_fftr_cfg config = kiss_fftr_alloc(kFftSize, 0, nullptr, nullptr);

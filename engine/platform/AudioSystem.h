@@ -199,13 +199,6 @@ class AudioSystem {
 
   private:
     friend AudioResult audioSystemCreate(AudioSystem** system);
-
-// The spectrum of `sound` at frame `end`: count magnitudes (at most kAudioSpectrumSize are
-// filled) of a 1024-point real FFT, rectangular window, of one side (0 left, 1 right) of
-// the 1024 frames before `end`, each times volume; frames outside the sound are silence.
-// Scaled so that a full-scale sine on a bin reads 1. AudioChannel::getSpectrum is this at
-// the channel's heard position and volume. Main thread (as the rest of the API).
-void audioSpectrum(const AudioSound& sound, int64_t end, int side, float volume, float* values, int count);
     friend class AudioChannel;
     friend class AudioSound;
     friend struct AudioMixer;
@@ -219,10 +212,12 @@ void audioSpectrum(const AudioSound& sound, int64_t end, int side, float volume,
 AudioResult audioSystemCreate(AudioSystem** system);
 
 // The spectrum of `sound` at frame `end`: count magnitudes (at most kAudioSpectrumSize are
-// filled) of a 1024-point real FFT, rectangular window, of one side (0 left, 1 right) of
-// the 1024 frames before `end`, each times volume; frames outside the sound are silence.
-// Scaled so that a full-scale sine on a bin reads 1. AudioChannel::getSpectrum is this at
-// the channel's heard position and volume. Main thread (as the rest of the API).
+// filled) of a 1024-point real FFT, rectangular window, of one side (0 left, 1 right, or
+// kAudioSpectrumBothSides for their mean) of the 1024 frames before `end`, each times
+// volume; frames outside the sound are silence. Scaled so that a full-scale sine on a bin
+// reads 1. AudioChannel::getSpectrum is this at the channel's heard position and volume.
+// Main thread (as the rest of the API).
+constexpr int kAudioSpectrumBothSides = 2;
 void audioSpectrum(const AudioSound& sound, int64_t end, int side, float volume, float* values, int count);
 
 // Reads and decodes the file at `path` on a worker thread, ahead of the createSound that

@@ -188,7 +188,7 @@ float sumOfFirst(const float* values, int count) {
 
 void MusicStream::spectrumAtFrame(int64_t end, float* values, int count) const {
     std::fill(values, values + count, 0.0f);
-    if (sound_) audioSpectrum(*sound_, end, 0, volume_, values, std::min(count, kAudioSpectrumSize));
+    if (sound_) audioSpectrum(*sound_, end, kAudioSpectrumBothSides, 1.0f, values, std::min(count, kAudioSpectrumSize));
 }
 
 bool MusicStream::spectrumFrame(int64_t& end) {
@@ -200,6 +200,13 @@ bool MusicStream::spectrumFrame(int64_t& end) {
     unsigned int frame = 0;
     if (channel_.getPosition(&frame, AUDIO_TIMEUNIT_PCM) != AUDIO_OK) return false; // ended
     end = frame;
+    return true;
+}
+
+bool MusicStream::spectrumTime(double& ms) {
+    int64_t end = 0;
+    if (!spectrumFrame(end)) return false;
+    ms = hasChannel() ? static_cast<double>(end) * 1000.0 / sound_->rate() : cue_;
     return true;
 }
 

@@ -46,22 +46,28 @@ class MusicStream {
     // still meanwhile). False without a play.
     bool hasStarted();
 
-    // The music's spectrum at ms of the music, as the output shows it while it plays
-    // there: count entries (at most 512 are filled, the last entry is always 0) of a
-    // 1024-point real FFT, rectangular window, of the 1024 decoded frames (left side)
-    // that end at ms, after the stream's volume; a full-scale sine on a bin reads 1.
-    // Entry k is the band around k * 44100 / 1024 Hz (43 Hz wide) for 44.1 kHz music.
-    // Zeros when nothing is loaded.
+    // The music's spectrum at ms of the music: count entries (at most 512 are filled, the
+    // last entry asked for is always 0) of a 1024-point real FFT, rectangular window, of
+    // the 1024 decoded frames that end at ms, the two sides' mean (mono); a full-scale
+    // sine on a bin reads 1. Entry k is the band around k * 44100 / 1024 Hz (43 Hz wide)
+    // for 44.1 kHz music. The music's own sound: the volume, the mute and the sound switch
+    // leave it alone, so a muted run, a machine without sound and a capture read the
+    // same. Zeros when nothing is loaded.
     void spectrumAt(double ms, float* values, int count) const;
     // Sum of the first count (at most 511) entries of the 512-entry spectrum at ms.
     float spectrumSumAt(double ms, int count) const;
     // spectrumAt and spectrumSumAt at the stream's time: the play position while the
-    // music plays (zeros once the play has ended), else where the stream was cued.
+    // music plays, so a live run reads what is heard (zeros once the play has ended);
+    // else where the stream was cued.
     void spectrum(float* values, int count);
     float spectrumSum(int count);
-    // The time of music that is not played: a capture, which never plays the music, cues
-    // it at each frame's time, so its scenes read the spectrum a live run shows there.
+    // The stream's time while it is not played: a capture, which never plays the music,
+    // cues it at each frame's time, so its scenes read the spectrum a live run shows
+    // there.
     void cue(double ms) { cue_ = ms; }
+    // The stream's time: the play position (ms, to the frame) while it plays, else its
+    // cue; false once the play has ended or when nothing is loaded.
+    bool spectrumTime(double& ms);
     // count entries of the playing channel's wave data; the last entry is always 0.
     // Zeros without a playing channel.
     void waveData(float* values, int count);

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "core/DemoSystem.h"
 #include "platform/AudioSystem.h"
+#include "sync/MusicBands.h"
 #include "sync/MusicStream.h"
 #include "sync/Sound.h"
 #include "AudioTestSupport.h"
@@ -319,6 +320,23 @@ TEST_F(MusicTest, TheSpectrumAtATimeIsTheOneThePlayShowsThere) {
         EXPECT_EQ(captured.spectrumSum(511), stream->spectrumSum(511)) << ms << " ms";
         EXPECT_EQ(captured.spectrumSumAt(ms, 511), stream->spectrumSum(511)) << ms << " ms";
         EXPECT_EQ(stream->spectrumSumAt(ms, 100), stream->spectrumSum(100)) << ms << " ms";
+        // The shader scenes' bands: the same at the play position and at the cue.
+        float liveBands[kMusicBandCount], cuedBands[kMusicBandCount], atBands[kMusicBandCount];
+        const float liveSum = musicBands(stream.get(), liveBands);
+        EXPECT_EQ(musicBands(&captured, cuedBands), liveSum);
+        EXPECT_EQ(musicBandsAt(&captured, ms, atBands), liveSum);
+        EXPECT_EQ(liveSum, stream->spectrumSum(511));
+        const int* edge = musicBandEdges();
+        float bins[513]; // one past the spectrum: bin 511 is filled, the zeroed last is not one
+        captured.spectrumAt(ms, bins, 513);
+        for (int b = 0; b < kMusicBandCount; ++b) {
+            ASSERT_EQ(cuedBands[b], liveBands[b]) << ms << " ms, band " << b;
+            ASSERT_EQ(atBands[b], liveBands[b]) << ms << " ms, band " << b;
+            float sum = 0.0f;
+            for (int k = edge[b]; k < edge[b + 1]; ++k)
+                sum += bins[k];
+            EXPECT_NEAR(liveBands[b], sum, 1e-5f) << ms << " ms, band " << b;
+        }
         if (ms == 0)
             EXPECT_EQ(stream->spectrumSum(511), 0.0f); // nothing before the music
         else
@@ -331,6 +349,34 @@ TEST_F(MusicTest, TheSpectrumAtATimeIsTheOneThePlayShowsThere) {
     for (int k = 0; k < 512; ++k)
         ASSERT_EQ(between[k], onFrame[k]) << "entry " << k;
     EXPECT_NEAR(between[40], referenceBin(decoded, 31605, 40), 1e-3f);
+}
+
+// The spectrum is the music's own: the two sides' mean, whatever the volume, the mute or
+// the sound switch, so a muted run reads what a capture reads.
+TEST_F(MusicTest, TheSpectrumIsTheMusicsOwnMonoSoundWhateverTheVolume) {
+    startAudio();
+    // Bin 10 on the left side only, bin 40 on the right only, both at 0.5.
+    const std::string path = dir + "/sides.wav";
+    ASSERT_TRUE(writeSound(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, 44100, [](long i, int side) {
+        return 0.5f * std::sin(2 * kPi * (side == 0 ? 10 : 40) * i / 1024.0f);
+    }));
+    ASSERT_TRUE(stream->load(path));
+    stream->play();
+    stream->pause();
+    stream->setPosition(500);
+    float full[512], muted[512];
+    stream->spectrum(full, 512);
+    EXPECT_NEAR(full[10], 0.25f, 1e-3f);
+    EXPECT_NEAR(full[40], 0.25f, 1e-3f);
+    setVolume(stream.get(), 0.0f);
+    stream->spectrum(muted, 512);
+    for (int k = 0; k < 512; ++k)
+        ASSERT_EQ(muted[k], full[k]) << "entry " << k;
+    Sound::setAudioOn(false);
+    setVolume(stream.get(), 1.0f);
+    EXPECT_EQ(stream->volume(), 0.0f);
+    EXPECT_EQ(stream->spectrumSum(511), stream->spectrumSumAt(500, 511));
+    EXPECT_NEAR(stream->spectrumSum(511), 0.5f, 2e-3f);
 }
 
 TEST_F(MusicTest, ReleaseStopsTheMusicAndQueriesReturnZeros) {
@@ -686,6 +732,10 @@ TEST_F(MusicClockTest, MusicNotPlayedIsCuedAtTheClocksTime) {
             ASSERT_EQ(now[k], at[k]) << t << " ms, entry " << k;
         EXPECT_NEAR(now[t < 500 ? 10 : 40], 0.5f, 1e-3f) << t << " ms";
         EXPECT_GT(music.spectrumSum(511), 0.7f);
+        float bands[kMusicBandCount], bandsAt[kMusicBandCount];
+        EXPECT_EQ(musicBands(&music, bands), musicBandsAt(&music, t, bandsAt));
+        for (int b = 0; b < kMusicBandCount; ++b)
+            ASSERT_EQ(bands[b], bandsAt[b]) << t << " ms, band " << b;
     }
     EXPECT_FALSE(audioOutputStatus().deviceOpen);
     EXPECT_FALSE(audioOutputStatus().wallClock);
