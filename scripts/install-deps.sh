@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   libx11-dev libxfixes-dev xvfb xauth xdotool x11-utils openssl
   ffmpeg
+  pulseaudio pulseaudio-utils
   slurm-wlm munge iproute2
   patchelf debootstrap
   pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber

@@ -19,9 +19,15 @@ int32_t clampTime(int64_t t) {
 
 void DemoTimer::start() {
     startTick_ = lastTick_ = ticks_->ticks();
-    paused_ = false;
+    paused_ = held_ = false;
     time_ = 0;
     gap_ = carry_ = 0.0;
+}
+
+void DemoTimer::release(int32_t t) {
+    held_ = false;
+    lastTick_ = ticks_->ticks();
+    setTime(t);
 }
 
 void DemoTimer::sync(int32_t position, int32_t length) {
@@ -30,7 +36,7 @@ void DemoTimer::sync(int32_t position, int32_t length) {
     const int32_t d = static_cast<int32_t>(now - lastTick_);
     lastTick_ = now;
     wrapped_ = false;
-    if (paused_) return;
+    if (paused_ || held_) return;
     const int32_t before = time_;
     // The pace set by the gap of the previous call (see kFollowMs).
     const double pull = std::clamp(gap_ / kFollowMs, -kFollowMaxPace, kFollowMaxPace) * d + carry_;

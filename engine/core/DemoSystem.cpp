@@ -45,6 +45,7 @@ void DemoSystem::init() {
     window_->setProjection(projection_.get());
     timer_ = std::make_unique<DemoTimer>(ticks_);
     timer_->setLoop(&loop_);
+    musicLate_ = false;
     loop_.clear();
     fps_ = 0.0f;
     fpsFrames_ = 0;
@@ -67,6 +68,7 @@ void DemoSystem::resetForTests() {
     soundEnabled_ = true;
     soundAllowed_ = true;
     splinePreview_ = false;
+    musicPlayed_ = true;
     setDeveloperOverlay(nullptr);
     init();
 }
@@ -110,6 +112,7 @@ bool DemoSystem::loadMusic(const std::string& path) {
 }
 
 void DemoSystem::releaseMusic() {
+    musicLate_ = false;
     if (music_) {
         music_->pause();
         music_->release();
@@ -126,11 +129,38 @@ bool DemoSystem::killWindow() {
     return window_->kill();
 }
 
+bool DemoSystem::waitForMusic(int32_t& position, int32_t& length) {
+    const bool playing = music_ && music_->isPlaying();
+    if (musicLate_) {
+        // Music that plays nothing never corrects the clock; when the sound comes at last
+        // it joins the picture where the clock is.
+        musicLate_ = playing && !music_->hasStarted();
+        position = length = 0;
+        return playing && !musicLate_;
+    }
+    const uint32_t now = ticks_->ticks();
+    if (!playing || music_->hasStarted()) {
+        timer_->release(playing ? position : timer_->time());
+        return false;
+    }
+    if (timer_->isPaused()) musicWaitSince_ = now;
+    if (now - musicWaitSince_ < kMusicStartWaitMs) return false;
+    logMessage("the sound device has played nothing for " + std::to_string(kMusicStartWaitMs / 1000) +
+               " s: the demo runs without waiting for it");
+    musicLate_ = true;
+    timer_->release(timer_->time());
+    position = length = 0;
+    return false;
+}
+
 void DemoSystem::updateClock() {
     // Without music, position and length are 0: the clock is never corrected.
-    const int32_t position = music_ ? static_cast<int32_t>(music_->position()) : 0;
-    const int32_t length = music_ ? static_cast<int32_t>(music_->length()) : 0;
+    int32_t position = music_ && musicPlayed_ ? static_cast<int32_t>(music_->position()) : 0;
+    int32_t length = music_ && musicPlayed_ ? static_cast<int32_t>(music_->length()) : 0;
+    const bool join = (timer_->isHeld() || musicLate_) && waitForMusic(position, length);
     timer_->sync(position, length);
+    if (join) music_->setPosition(timer_->time());
+    if (music_ && !musicPlayed_) music_->cue(timer_->time());
     // A loop reaching past the music's end, or music that has ended: the mixer did not
     // jump, so the music follows the clock back.
     if (timer_->wrapped() && music_ && (music_->hasEnded() || loop_.end() > length))
@@ -196,10 +226,15 @@ void DemoSystem::swapBuffers() {
 }
 
 void DemoSystem::startClock() {
-    if (music_) music_->play();
+    if (music_ && musicPlayed_) music_->play();
     timer_->start();
     fpsLastTick_ = ticks_->ticks();
     fpsPlaying_ = true;
+    musicLate_ = false;
+    if (music_ && music_->isPlaying() && !music_->hasStarted()) {
+        timer_->hold();
+        musicWaitSince_ = ticks_->ticks();
+    }
 }
 
 void DemoSystem::setPaused(bool paused) {

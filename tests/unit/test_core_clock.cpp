@@ -91,6 +91,35 @@ TEST(DemoTimer, StopsAtTheTopOfTheRangeInsteadOfWrapping) {
     EXPECT_EQ(timer.time(), INT32_MAX);
 }
 
+// A held clock lets the ticks pass unused (no line, however far the music stands) and
+// goes on from the time it is released at, counting only the ticks after the release.
+TEST(DemoTimer, AHeldClockStandsStillAndGoesOnFromItsRelease) {
+    LogCapture log;
+    ManualTicks ticks(500);
+    DemoTimer timer(&ticks);
+    timer.start();
+    timer.hold();
+    EXPECT_TRUE(timer.isHeld());
+    for (int frame = 0; frame < 100; ++frame) {
+        ticks.advance(16);
+        timer.sync(0, 60000);
+        ASSERT_EQ(timer.time(), 0) << "frame " << frame;
+    }
+    timer.seekRelative(1000); // seeks still move it
+    EXPECT_EQ(timer.time(), 1000);
+    ticks.advance(7);
+    timer.release(1005);
+    EXPECT_FALSE(timer.isHeld());
+    EXPECT_EQ(timer.time(), 1005);
+    ticks.advance(16);
+    timer.sync(1021, 60000);
+    EXPECT_EQ(timer.time(), 1021);
+    EXPECT_TRUE(log.lines.empty());
+    timer.hold();
+    timer.start(); // a new start is never held
+    EXPECT_FALSE(timer.isHeld());
+}
+
 // An output consuming its samples at another pace than the ticks run: SDL's disk driver
 // sleeps 23 ms after each 23.2 ms buffer plus its write, and plays about 99.5 % of real
 // time; its dummy driver about 99.85 %; a fast one 100.8 %. A clock running on the ticks
