@@ -146,15 +146,6 @@ void flowStepParts(Demo& demo) {
         flow->effect.endCapture();
     });
     const double pass = perCall(kRuns, [&] { flow->effect.process(1.0f); });
-    {
-        auto meshf = [&] { flow->effect.beginCapture(); flow->drawMesh(1.0f); flow->effect.endCapture(); };
-        double a = perCall(kRuns, [&] { copySquareTexture(target->glName, spare, size); flow->effect.updateFeed(); meshf(); flow->effect.process(1.0f); });
-        double b = perCall(kRuns, [&] { flow->effect.updateFeed(); meshf(); flow->effect.process(1.0f); });
-        double c = perCall(kRuns, [&] { meshf(); flow->effect.process(1.0f); });
-        double d = perCall(kRuns, [&] { flow->effect.updateFeed(); meshf(); flow->effect.process(1.0f); textures.resetTextureUnits(); });
-        double e = perCall(kRuns, [&] { flow->effect.updateFeed(); meshf(); flow->effect.process(1.0f); textures.resetTextureUnits(); glEnable(GL_DEPTH_TEST); DemoSystem::instance().applyPerspective(); });
-        std::printf("TMP copy+feed+mesh+pass %.3f feed+mesh+pass %.3f mesh+pass %.3f +reset %.3f +persp %.3f\n", a, b, c, d, e);
-    }
     glDeleteTextures(1, &spare);
     std::printf("\nflow: one step's parts (ms per call, %d x %d picture)\n", size, size);
     std::printf("%10s %10s %10s %10s %14s %16s\n", "step", "copy", "feed", "mesh", "feedback pass", "mesh + feedback");
