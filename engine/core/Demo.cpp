@@ -331,6 +331,15 @@ void Demo::bringTrackTo(SceneTrack& track, int64_t t) {
             next = std::min(next, e->nextStepAfter(track.time));
         if (next > t) break;
         sync.pinTime(clampTime(next));
+        // The step after this one, for the scene's keepBefore.
+        int64_t following = INT64_MAX;
+        int stepsHere = 0;
+        for (const TimelineEntry* e : track.entries) {
+            following = std::min(following, e->nextStepAfter(next));
+            if (e->nextStepAfter(track.time) == next) ++stepsHere;
+        }
+        const bool copyAfter = track.copies && track.stepsSinceSnapshot + stepsHere >= track.interval;
+        scene.keepBefore = following > t || copyAfter;
         for (const TimelineEntry* e : track.entries) {
             if (e->nextStepAfter(track.time) != next) continue;
             scene.progress = entryProgress(*e, next);
@@ -348,6 +357,7 @@ void Demo::bringTrackTo(SceneTrack& track, int64_t t) {
         }
     }
     sync.unpinTime();
+    scene.keepBefore = true;
     track.time = t;
     lastCatchUp_.steps += steps;
 }
