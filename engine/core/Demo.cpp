@@ -350,7 +350,7 @@ void Demo::bringTrackTo(SceneTrack& track, int64_t t) {
         track.time = track.lastStep = next;
         if (track.copies && track.stepsSinceSnapshot >= track.interval) keepSnapshot(track);
         // A long catch-up says so in the caption while it runs.
-        if ((steps & 63) == 0 && !captionSaysCatchUp_ && isInitialized() &&
+        if (!captionSaysCatchUp_ && isInitialized() &&
             std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() > kLongCatchUp) {
             captionSaysCatchUp_ = true;
             DemoSystem::instance().setWindowTitle("time = " + std::to_string(t) + " catching up...");

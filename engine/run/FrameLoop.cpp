@@ -76,7 +76,6 @@ void runFrame(DemoContext& context, FrameResult& result) {
     DemoSystem& system = DemoSystem::instance();
     system.updateClock();
     SyncManager::instance().updateBeats();
-    system.setWindowTitle(frameCaption());
     result.running = context.isRunning();
 
     WindowEvent event;
@@ -97,6 +96,9 @@ void runFrame(DemoContext& context, FrameResult& result) {
     pollReloadOnSave(context);
     pollSyncEditor(context);
     context.update();
+    // The caption names the time the scenes now show: set before the update, it would
+    // name a time a long catch-up is still stepping to over the last frame's picture.
+    system.setWindowTitle(frameCaption());
     resetRenderStatistics();
     DeveloperOverlay* overlay = developerOverlay();
     if (overlay != nullptr) overlay->takeInputSnapshot();

@@ -20,6 +20,7 @@ void addDebugLine(const std::string& text);
 const std::vector<std::string>& debugLines();
 
 // The caption of the current frame: "time = T fps = F" in developer mode, else the title.
+// Set once the frame's update has brought the scenes to T.
 std::string frameCaption();
 
 // Draws the frame's scenes while the spline preview is on (through the post-processing

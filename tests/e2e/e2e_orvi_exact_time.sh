@@ -79,11 +79,17 @@ still_time() {
   done
   fail "the caption's time never stood still (last: $a, $b)"
 }
-# seek MS: the editor's row MS; waits until the caption shows it.
+# seek MS: the editor's row MS; waits until the caption shows it with the catch-up done
+# (while a catch-up runs, the caption says "time = MS catching up..." over the last frame).
 seek() {
+  local c
   editor row "$1"
-  for i in $(seq 300); do [ "$(caption_time "$win")" = "$1" ] && return 0; sleep 0.1; done
-  fail "row $1 did not move the caption to $1 (it shows $(caption_time "$win"))"
+  for i in $(seq 1200); do
+    c="$(timeout 5 xdotool getwindowname "$win" 2>/dev/null)"
+    [[ "$c" == "time = $1 "* && "$c" != *"catching up"* ]] && return 0
+    sleep 0.1
+  done
+  fail "row $1 did not move the caption to $1 (it shows '$c')"
 }
 # frame FILE: the window's picture as a PNG once two grabs a moment apart are the same.
 frame() {
