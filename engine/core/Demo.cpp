@@ -338,6 +338,15 @@ void Demo::bringTrackTo(SceneTrack& track, int64_t t) {
             next = std::min(next, e->nextStepAfter(track.time));
         if (next > t) break;
         sync.pinTime(clampTime(next));
+        // The step after this one, for the scene's keepBefore.
+        int64_t following = INT64_MAX;
+        int stepsHere = 0;
+        for (const TimelineEntry* e : track.entries) {
+            following = std::min(following, e->nextStepAfter(next));
+            if (e->nextStepAfter(track.time) == next) ++stepsHere;
+        }
+        const bool copyAfter = track.copies && track.stepsSinceSnapshot + stepsHere >= track.interval;
+        scene.keepBefore = following > t || copyAfter;
         for (const TimelineEntry* e : track.entries) {
             if (e->nextStepAfter(track.time) != next) continue;
             scene.progress = entryProgress(*e, next);
@@ -348,13 +357,14 @@ void Demo::bringTrackTo(SceneTrack& track, int64_t t) {
         track.time = track.lastStep = next;
         if (track.copies && track.stepsSinceSnapshot >= track.interval) keepSnapshot(track);
         // A long catch-up says so in the caption while it runs.
-        if ((steps & 63) == 0 && !captionSaysCatchUp_ && isInitialized() &&
+        if (!captionSaysCatchUp_ && isInitialized() &&
             std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() > kLongCatchUp) {
             captionSaysCatchUp_ = true;
             DemoSystem::instance().setWindowTitle("time = " + std::to_string(t) + " catching up...");
         }
     }
     sync.unpinTime();
+    scene.keepBefore = true;
     track.time = t;
     lastCatchUp_.steps += steps;
 }

@@ -92,7 +92,6 @@ void runFrame(DemoContext& context, FrameResult& result) {
     system.updateClock();
     holdSyncEditorEnd(context);
     SyncManager::instance().updateBeats();
-    system.setWindowTitle(frameCaption());
     result.running = context.isRunning();
 
     WindowEvent event;
@@ -123,6 +122,9 @@ void runFrame(DemoContext& context, FrameResult& result) {
     if (system.isDeveloperMode()) shaderErrors = shaderSceneErrors();
     for (const std::string& line : shaderErrors)
         addDebugLine(line);
+    // The caption names the time the scenes now show: set before the update, it would
+    // name a time a long catch-up is still stepping to over the last frame's picture.
+    system.setWindowTitle(frameCaption());
     resetRenderStatistics();
     DeveloperOverlay* overlay = developerOverlay();
     if (overlay != nullptr) overlay->takeInputSnapshot();

@@ -33,6 +33,7 @@ class FlowState final : public SceneState {
 
 Flow::~Flow() {
     if (previous_ != 0) glDeleteTextures(1, &previous_);
+    if (spare_ != 0) glDeleteTextures(1, &spare_);
 }
 
 uint32_t Flow::targetTexture() const {
@@ -71,13 +72,21 @@ void Flow::update() {
     // The picture before this step, for the frames drawn until the next one.
     const uint32_t target = targetTexture();
     const int size = targetSize();
-    if (target != 0 && size > 0) {
+    if (target != 0 && size > 0 && keepBefore) {
         if (previous_ == 0 || previousSize_ != size) {
             if (previous_ != 0) glDeleteTextures(1, &previous_);
             previous_ = makeSquareTexture(size);
             previousSize_ = size;
         }
         hasPrevious_ = previous_ != 0 && copySquareTexture(target, previous_, size);
+    } else if (!keepBefore) {
+        // No frame draws the picture before this step: a later step keeps its own.
+        hasPrevious_ = false;
+    }
+    if (size > 0 && (spare_ == 0 || spareSize_ != size)) {
+        if (spare_ != 0) glDeleteTextures(1, &spare_);
+        spare_ = makeSquareTexture(size);
+        spareSize_ = size;
     }
     ++steps;
     const float seconds = static_cast<float>(steps) * 0.01f;
@@ -85,7 +94,7 @@ void Flow::update() {
     effect.beginCapture();
     drawMesh(seconds);
     effect.endCapture();
-    effect.process(seconds);
+    effect.process(seconds, spare_ != 0 ? &spare_ : nullptr);
     TextureManager::instance().resetTextureUnits();
     glEnable(GL_DEPTH_TEST);
     DemoSystem::instance().applyPerspective();
