@@ -212,8 +212,9 @@ class PausedFrames : public ::testing::Test {
 
 } // namespace
 
-// The intro, paused while the band is still fading in (it is at 75 % at 1.5 s): every
-// frame repeats the first paused one; a seek while paused shows the band of the new time
+// The intro, paused while the band is still fading in (stepped, 0.003 a 10 ms step: it is
+// at 45 % at 1.5 s, drawn between the steps at 1490 and 1500 ms): every frame repeats the
+// first paused one; a seek while paused shows the band of the new time
 // at once and then stands still again; and the band (and the plasma beside it) are what a
 // capture at 50 fps shows at 1.5 s.
 TEST_F(PausedFrames, IntroStandsStillAndItsBandIsTheCapturesAtTheSameTime) {
@@ -224,7 +225,7 @@ TEST_F(PausedFrames, IntroStandsStillAndItsBandIsTheCapturesAtTheSameTime) {
     const double band = bandLevel(paused);
     const double below = belowBandLevel(paused);
 
-    DemoSystem::instance().seekRelative(400); // 1900 ms: the band at 95 %
+    DemoSystem::instance().seekRelative(400); // 1900 ms: the band at 57 %
     liveStep(16);
     const Frame seeked = stillFrame("paused at 1900 ms");
     EXPECT_LT(bandLevel(seeked) / belowBandLevel(seeked), band / below - 0.05)
@@ -236,8 +237,8 @@ TEST_F(PausedFrames, IntroStandsStillAndItsBandIsTheCapturesAtTheSameTime) {
     const Frame captured = captureFrame("data/script.txt", 75, 50);
     EXPECT_NEAR(bandLevel(captured), band, 0.5) << "the band";
     EXPECT_NEAR(belowBandLevel(captured), below, 0.5) << "the plasma below the band";
-    // 75 % of the band's 70 % darkness, over a plasma that is not quite even.
-    EXPECT_NEAR(band / below, 1.0 - 0.7 * 0.75, 0.1) << band << " in the band, " << below << " below it";
+    // 45 % of the band's 70 % darkness, over a plasma that is not quite even.
+    EXPECT_NEAR(band / below, 1.0 - 0.7 * 0.45, 0.1) << band << " in the band, " << below << " below it";
     const Difference whole = compare(captured, paused);
     EXPECT_LT(whole.mean, 0.5) << "largest difference " << whole.largest;
 }
