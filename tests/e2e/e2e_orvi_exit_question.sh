@@ -23,7 +23,7 @@ start_editor_run() {
   pause_demo
   show_editor
   click 600 375
-  wait_log "added point time 4800 value 0.5" 1 30 || fail "the click added no point"
+  wait_log_times "added point time 4800 value 0.5" 1 30 || fail "the click added no point"
 }
 
 # --- Alt+F4 asks; a second Alt+F4 ends without saving. ---
@@ -31,7 +31,7 @@ start_xvfb -ardelay 2000
 new_workdir with-data
 start_editor_run
 hold_keys alt F4
-wait_log "asking: save unsaved splines?" 1 30 || fail "Alt+F4 with an unsaved spline did not ask"
+wait_log_times "asking: save unsaved splines?" 1 30 || fail "Alt+F4 with an unsaved spline did not ask"
 wait_for dialog_face 1000 10 || fail "the question is not on screen"
 kill -0 "$APP_PID" 2>/dev/null || fail "the first Alt+F4 ended the run"
 hold_keys alt F4
@@ -51,7 +51,7 @@ start_editor_run
 paused_at="$(clock)"
 hold_keys space
 wait_caption_time "$WIN" $(( ${paused_at:-0} + 500 )) 30
-wait_log "asking: save unsaved splines?" 1 90 || fail "the demo's end with an unsaved spline did not ask"
+wait_log_times "asking: save unsaved splines?" 1 90 || fail "the demo's end with an unsaved spline did not ask"
 # The question holds the run: the clock goes on past the end time.
 wait_caption_time "$WIN" 30500 30
 wait_for dialog_face 1000 10 || fail "the question is not on screen"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Chords as `xdotool key` sends them (every key down and up back to back, within a few
 # milliseconds, Ctrl let go before the letter) reach the developer GUI once each, with the
-# modifiers held at their press: in the spline editor a quick Ctrl+Z undoes the point just
-# added and a quick Ctrl+Shift+Z redoes it, each once; a quick Ctrl+1 shows the timeline
-# view (the general info window), a quick Ctrl+2 the editor again.
+# modifiers held at their press: in the spline editor (which opens testispline as its file
+# holds it) a quick Ctrl+Z undoes the point just added and a quick Ctrl+Shift+Z redoes it,
+# each once; a quick Ctrl+1 shows the timeline view (the general info window), a quick
+# Ctrl+2 the editor again.
 ORVI="$1"; ROOT="$2"
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/spline_editor_lib.sh"
@@ -26,18 +27,25 @@ wait_started
 find_demo_window
 pause_demo
 show_editor
+opened="$(log_messages | sed -n 's/^spline editor: testispline from data\/splines\/testispline.txt, \([0-9]*\) points\?$/\1/p' | head -n 1)"
+[ -n "$opened" ] || fail "the editor did not say how many points testispline has"
+# The counts the undo and the redo name: two points added, the second taken back and
+# given back.
+points() { [ "$1" = 1 ] && echo "1 point" || echo "$1 points"; }
+undone="undo: spline testispline, $(points $(( opened + 1 )))"
+redone="redo: spline testispline, $(points $(( opened + 2 )))"
 
 click 600 375
-wait_log "added point time 4800 value 0.5" 1 30 || fail "the click added no point"
+wait_log_times "added point time 4800 value 0.5" 1 30 || fail "the click added no point"
 click 700 210
-wait_log "added point time 5600 value 0.2" 1 30 || fail "the second click added no point"
+wait_log_times "added point time 5600 value 0.2" 1 30 || fail "the second click added no point"
 timeout 10 xdotool mousemove --window "$WIN" 700 500 >/dev/null 2>&1
 
 quick ctrl+z
-wait_log "undo: spline testispline, 1 point" 1 30 || fail "a quick Ctrl+Z did not undo"
+wait_log_times "$undone" 1 30 || fail "a quick Ctrl+Z did not undo"
 quick ctrl+shift+z
-wait_log "redo: spline testispline, 2 points" 1 30 || fail "a quick Ctrl+Shift+Z did not redo"
-[ "$(log_messages | grep -cxF "undo: spline testispline, 1 point")" = 1 ] || fail "one Ctrl+Z undid more than once"
+wait_log_times "$redone" 1 30 || fail "a quick Ctrl+Shift+Z did not redo"
+[ "$(log_messages | grep -cxF "$undone")" = 1 ] || fail "one Ctrl+Z undid more than once"
 
 # A quick Ctrl+1 shows view 1 with its general info window; Ctrl+2 the editor again.
 quick ctrl+1
@@ -48,7 +56,6 @@ wait_for editor_light 12000 20 || fail "a quick Ctrl+2 did not show the spline e
 end_run
 wait_app 60
 [ "$RC" = 0 ] || fail "exit code $RC"
-expect_in_order "added point time 5600 value 0.2" "undo: spline testispline, 1 point" \
-  "redo: spline testispline, 2 points" "demo quitting.."
-[ "$(log_messages | grep -cxF "redo: spline testispline, 2 points")" = 1 ] || fail "one Ctrl+Shift+Z redid more than once"
+expect_in_order "added point time 5600 value 0.2" "$undone" "$redone" "demo quitting.."
+[ "$(log_messages | grep -cxF "$redone")" = 1 ] || fail "one Ctrl+Shift+Z redid more than once"
 echo "ok"
