@@ -65,7 +65,7 @@ if [ "$build_root" = none ]; then
   echo "package.sh: building and installing the engine (Release) in $build"
   build_log="$(mktemp)"
   if ! { cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DENGINE_BUILD_TESTS=OFF &&
-         cmake --build "$build" --target engine -j"$(nproc)" &&
+         cmake --build "$build" --target engine orvi-play -j"$(nproc)" &&
          cmake --install "$build" --prefix "$build/prefix"; } >"$build_log" 2>&1; then
     tail -n 60 "$build_log" >&2
     rm -f "$build_log"
@@ -80,7 +80,8 @@ fi
 [ "$(id -u)" = 0 ] || { echo "package.sh: building in the Debian 11 root needs root (or ORVI_BUILD_ROOT=none)" >&2; exit 1; }
 [ -n "$build_root" ] || build_root="$("$root/scripts/build-root.sh")" || { echo "package.sh: no build root" >&2; exit 1; }
 build="${ORVI_RELEASE_BUILD:-$root/build-release}"
-# The root's builds keep to a folder of their own: CMake's caches name the paths they saw.
+# The engine and the player installed beside it (orvi-play) are built. The root's builds
+# keep to a folder of their own: CMake's caches name the paths they saw.
 mkdir -p "$build/debian11"
 build="$(cd -- "$build/debian11" && pwd)"
 echo "package.sh: building and installing the engine (Release) in $build, inside $build_root"
@@ -109,7 +110,7 @@ unshare -m --propagation private bash -c '
     set -e
     log=/build/engine-build.log
     if ! { cmake -S /src -B /build/engine -DCMAKE_BUILD_TYPE=Release -DENGINE_BUILD_TESTS=OFF &&
-           cmake --build /build/engine --target engine -j\$(nproc) &&
+           cmake --build /build/engine --target engine orvi-play -j\$(nproc) &&
            cmake --install /build/engine --prefix /build/prefix; } >\$log 2>&1; then
       tail -n 60 \$log >&2
       echo \"package.sh: the engine build failed in the Debian 11 root\" >&2
