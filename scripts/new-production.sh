@@ -82,15 +82,15 @@ if [ -n "$data_only" ]; then
   mkdir -p -- "$dir/data/audio" "$dir/data/splines"
   cp -- "$template/data/audio/music.ogg" "$dir/data/audio/"
   cp -- "$template/data/splines/testispline.txt" "$dir/data/splines/"
-  # orvi-play reads the folder alone: the developer overlay's font goes with it.
+  # The player reads its data/ only: the developer overlay's font goes with it.
   mkdir -p -- "$dir/data/fonts" "$dir/data/graphics"
   cp -- "$root/data/fonts/testi.fnt" "$dir/data/fonts/"
   cp -- "$root/data/graphics/testi_0.png" "$dir/data/graphics/"
 else
   cp -R -- "$template/." "$dir/"
 fi
-# The developer overlay's font, the post-processing programs and render targets and the
-# spline preview come from the engine's installed data (PREFIX/share/orvi-engine/data);
+# A C++ production's developer overlay font, post-processing programs and render targets
+# and spline preview come from the engine's installed data (PREFIX/share/orvi-engine/data);
 # a file of the same name in data/ overrides the engine's.
 
 # The name goes into every text file of the template.

@@ -80,7 +80,8 @@ fi
 [ "$(id -u)" = 0 ] || { echo "package.sh: building in the Debian 11 root needs root (or ORVI_BUILD_ROOT=none)" >&2; exit 1; }
 [ -n "$build_root" ] || build_root="$("$root/scripts/build-root.sh")" || { echo "package.sh: no build root" >&2; exit 1; }
 build="${ORVI_RELEASE_BUILD:-$root/build-release}"
-# The root's builds keep to a folder of their own: CMake's caches name the paths they saw.
+# The engine and the player installed beside it (orvi-play) are built. The root's builds
+# keep to a folder of their own: CMake's caches name the paths they saw.
 mkdir -p "$build/debian11"
 build="$(cd -- "$build/debian11" && pwd)"
 echo "package.sh: building and installing the engine (Release) in $build, inside $build_root"

@@ -4,6 +4,8 @@
 # as the normal user "party" in a root of scripts/party-root.sh made to lack it. The roots
 # stay as cached: each run sees one through an overlay whose upper layer hides a file
 # (an overlay whiteout) or adds one, in a mount namespace that vanishes with it.
+# The user's environment there is a fresh one: nothing of the test runner's (such as
+# SDL_AUDIODRIVER) reaches the machine.
 # - Debian 12 without GTK 3 (libgtk-3.so.0 hidden): the launcher's line on stderr names
 #   the library and its package, a box of the launcher's title comes up on the display,
 #   exit code 1, and the program never starts (no log).
@@ -43,7 +45,7 @@ run_in() {
     cp "$script" "$merged/tmp/inside.sh"
     mount -t proc proc "$merged/proc"
     mount --rbind /dev "$merged/dev"
-    exec chroot --userspec=party:party "$merged" /bin/bash /tmp/inside.sh
+    exec chroot --userspec=party:party "$merged" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin /bin/bash /tmp/inside.sh
   ' sh "$lower" "$upper" "$T/work-$$" "$T/merged" "$WORKDIR/media" "$script"
 }
 

@@ -5,7 +5,8 @@
 # root against the installed engine, packed by its orvi-package), the new production with
 # its fallback video. Unpacked into WORK_DIR/media/NAME-party/, owned by root and
 # read-only to everyone else. The video is checked with ffprobe: 1920x1080 at 60 fps,
-# H.264 with AAC sound, as long as the production's script says (endtime). Sizes and
+# H.264 with AAC sound, as long as the production's script says (endtime). A floor below
+# what the program needs fails the packer, naming the program. Sizes and
 # times go to WORK_DIR/sizes.txt for the record.
 # Needs root (the build root's chroot); exits 77 (skipped) without it.
 set -euo pipefail
@@ -27,6 +28,18 @@ for production in orvi poemdisk; do
     fail "package.sh $production failed"
   echo "$production: $((SECONDS - start)) s" >>"$WORKDIR/sizes.txt"
 done
+# The floor is enforced: with a floor below what the program needs, the packer fails and
+# names the file (and writes no archive).
+set +e
+out="$(ORVI_GLIBC_FLOOR=2.17 ORVI_RELEASE_BUILD="$WORKDIR/release-build" ORVI_DIST="$WORKDIR/dist-low" \
+  "$ROOT/scripts/package.sh" --version low orvi 2>&1)"
+rc=$?
+set -e
+[ "$rc" != 0 ] || fail "package.sh passed a floor of glibc 2.17"
+grep -qE "^orvi-package: above the floor: orvi\.bin needs GLIBC_2\.[0-9]+ \(the floor is 2\.17\)$" <<<"$out" ||
+  fail "the packer did not name orvi.bin above the floor: $(tail -n 5 <<<"$out")"
+[ ! -e "$WORKDIR/dist-low/orvi-low-linux-x86_64.tar.gz" ] || fail "an archive was written above the floor"
+rm -rf "$WORKDIR/dist-low"
 for production in partypulse orvi poemdisk; do
   archive="$WORKDIR/dist/$production-party-linux-x86_64.tar.gz"
   [ -f "$archive" ] || fail "no $archive"

@@ -4,7 +4,8 @@
 # scripts/party-root.sh with only a desktop's runtime packages, the unpacked archives
 # mounted read-only at /media/party, everything run as the normal user "party", with a
 # sound server of that user (SOUND: pulseaudio, or pipewire with its PulseAudio service)
-# whose only output is a null sink. For each production (the new production, orvi,
+# whose only output is a null sink, and an environment of its own (nothing of the test
+# runner's, such as SDL_AUDIODRIVER, reaches it). For each production (the new production, orvi,
 # poemdisk): the launcher starts it, its dialog is answered with Enter, a frame of its
 # window is read back (lit and not flat), the null sink's monitor is recorded while it
 # plays and must not be silent, Escape ends it with exit code 0, and its log says it
@@ -143,6 +144,6 @@ unshare -m -n --propagation private bash -c '
   mount -t proc proc "$party/proc"
   mount --rbind /dev "$party/dev"
   ip link set lo up 2>/dev/null || true
-  exec chroot --userspec=party:party "$party" /bin/bash /tmp/inside.sh
+  exec chroot --userspec=party:party "$party" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin /bin/bash /tmp/inside.sh
 ' sh "$party" "$WORKDIR/media" "$T/inside.sh" || fail "the run in the $SUITE party machine ($SOUND) failed"
 echo ok
