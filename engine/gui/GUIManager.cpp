@@ -73,6 +73,8 @@ GUIManager& GUIManager::instance() {
 
 void GUIManager::resetForTests() {
     manager.reset();
+    // The demo a test handed initGUI is gone with that test.
+    guiDemo = nullptr;
 }
 
 democore::Demo* GUIManager::demo() {
