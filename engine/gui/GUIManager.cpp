@@ -73,12 +73,14 @@ GUIManager& GUIManager::instance() {
 
 void GUIManager::resetForTests() {
     manager.reset();
-    // The demo a test handed initGUI is gone with that test.
-    guiDemo = nullptr;
 }
 
 democore::Demo* GUIManager::demo() {
     return guiDemo;
+}
+
+void GUIManager::forgetDemo() {
+    guiDemo = nullptr;
 }
 
 GUIManager::GUIManager() = default;

@@ -120,6 +120,9 @@ class GUIManager {
 
     // Drops the built manager: the next instance() builds a fresh one (tests).
     static void resetForTests();
+    // The demo handed to initGUI is gone (a test that made one ends): the windows built
+    // from now on see none.
+    static void forgetDemo();
 
   private:
     GUIManager();
