@@ -68,6 +68,8 @@ class GUIDrawGL : public ::testing::Test {
         textures.setImage("testi_0.png", std::move(page));
         textures.uploadTextures();
         GUIManager::resetForTests();
+        // No demo here: one an earlier test started the GUI with is gone.
+        GUIManager::forgetDemo();
         GUIInput::state() = GUIInputState{};
         GUIInput::state().screenWidth = W;
         GUIInput::state().screenHeight = H;
