@@ -3,6 +3,15 @@
 # a 64-bit x86 Linux, the GNU C library @GLIBC_FLOOR@ or newer and the desktop libraries in
 # lib/system-libraries.txt. What is missing is said in one English line on stderr, and in a
 # box where a display answers; the exit code is then 1.
+case "${1:-}" in
+    --help|-h)
+        echo "Usage: $0 [--help]"
+        echo "Starts @TITLE@ (@NAME@.bin beside this file) once the system has what it needs: a 64-bit"
+        echo "x86 Linux, the GNU C library @GLIBC_FLOOR@ or newer, the desktop libraries listed in"
+        echo "lib/system-libraries.txt and a display. What is missing is said on stderr (and in a box"
+        echo "where a display answers), with exit code 1. Escape ends the production."
+        exit 0 ;;
+esac
 here=$(cd -- "$(dirname -- "$0")" && pwd) || exit 1
 program="$here/@NAME@.bin"
 floor="@GLIBC_FLOOR@"
