@@ -29,6 +29,9 @@ trap 'rm -rf --one-file-system "$T"' EXIT
 set -uo pipefail
 fail() { echo "FAIL (inside): $*" >&2; for f in /tmp/run/*-log.txt /tmp/*-stderr.txt /tmp/sound.txt; do [ -s "$f" ] && { echo "== $f"; tail -n 20 "$f"; } >&2; done; exit 1; }
 export HOME=/home/party TMPDIR=/tmp/run XDG_RUNTIME_DIR=/tmp/xdg NO_AT_BRIDGE=1 DISPLAY=:7
+# A party machine's user sets no SDL drivers: a developer's choice (a dummy sound driver
+# for the rest of the suite, say) would pass through chroot and silence the null sink.
+unset SDL_AUDIODRIVER SDL_VIDEODRIVER
 mkdir -p /tmp/run && mkdir -m 0700 -p /tmp/xdg
 app=""; pids=()
 trap '[ -n "$app" ] && kill "$app" 2>/dev/null; for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done' EXIT
