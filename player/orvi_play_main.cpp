@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
         dir = ".";
         // A release is started from wherever its launcher is run: its data/ lies beside it.
         const fs::path beside = democore::programFolder();
-        if (kShippedName && !holdsScript(start) && !beside.empty() && holdsScript(beside)) dir = beside.string();
+        if (kShippedName && !holdsScript(start) && !beside.empty() && holdsScript(beside))
+            dir = beside.string();
     }
     const fs::path folder = fs::absolute(dir, error).lexically_normal();
     const bool help = capture && !args.empty() && args[0] == "--help";
