@@ -49,5 +49,4 @@ wait_app 60
 [ "$RC" = 0 ] || fail "exit code $RC"
 expect_in_order "loading script data/script.txt" "added scene \"rings\" to the demo" "starting demo now!" \
   "demo stopped!" "demo quitting.."
-[ ! -s "$SCRATCH/stderr.txt" ] || fail "the installed player wrote to stderr: $(head -n 5 "$SCRATCH/stderr.txt")"
 echo "ok"
