@@ -2,10 +2,7 @@
 
 #include "base/Log.h"
 
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
-#include <sys/auxv.h>
 
 namespace democore {
 
@@ -19,20 +16,6 @@ bool hasDataFolder(const fs::path& folder) {
 }
 
 } // namespace
-
-std::string programFolder() {
-    std::error_code error;
-    fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (error || exe.empty()) {
-        // Without /proc (a bare chroot): the path the program was started by, as the
-        // kernel handed it over, resolved against the working directory of the start.
-        const char* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
-        char resolved[PATH_MAX];
-        if (!started || !realpath(started, resolved)) return "";
-        exe = resolved;
-    }
-    return exe.parent_path().string();
-}
 
 std::string dataFolderToUse(const std::string& workingFolder, const std::string& programFolder) {
     if (hasDataFolder(workingFolder)) return "";

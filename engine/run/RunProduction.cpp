@@ -8,7 +8,7 @@
 #include "math/Random.h"
 #include "platform/DataFolder.h"
 #include "platform/GLDriverPreload.h"
-#include "platform/GtkSettingsDialog.h"
+#include "platform/SettingsDialog.h"
 #include "platform/VideoCheck.h"
 #include "render/SplinePreview.h"
 #include "resources/FontManager.h"
@@ -68,7 +68,7 @@ int runProduction(const Production& production) {
     setProductionTitle(production.title);
     DemoSystem& system = DemoSystem::instance();
     system.init();
-    GtkSettingsSource dialog(production.title, production.dataFolder);
+    NativeSettingsSource dialog(production.title, production.dataFolder);
     system.setSettingsSource(&dialog);
 
     // Reads the script, shows the dialog, opens the window and loads the music.

@@ -4,6 +4,7 @@
 // applies the editor's keys, seeks, pauses and saves. Anything it cannot read closes the
 // connection with one log line; it tries again at most once a second.
 
+#include "platform/TcpLink.h"
 #include "sync/SyncProtocol.h"
 
 #include <cstdint>
@@ -12,7 +13,6 @@
 #include <string>
 #include <vector>
 
-struct addrinfo;
 
 namespace democore {
 
@@ -64,7 +64,7 @@ class SyncEditorClient {
     void applyAddress(Host& host);
     void startAttempt(Host& host);
     void attemptFailed(const std::string& why);
-    void connectFrom(addrinfo* first);
+    void connectFrom(size_t first);
     void readIncoming(Host& host);
     bool handle(const SyncMessage& message, Host& host);
     void requestNewTracks();
@@ -78,13 +78,13 @@ class SyncEditorClient {
     std::string host_;
     uint16_t port_ = 0;
     State state_ = State::Off;
-    int fd_ = -1;
+    TcpSocket socket_ = kNoTcpSocket;
     uint32_t attemptTick_ = 0;
     bool attempted_ = false;
     bool unreachableLogged_ = false;
-    std::future<addrinfo*> resolving_;
-    addrinfo* addresses_ = nullptr; // resolved once per address
-    addrinfo* candidate_ = nullptr; // the one being connected to
+    std::future<std::vector<TcpAddress>> resolving_;
+    std::vector<TcpAddress> addresses_; // resolved once per address
+    size_t candidate_ = 0;              // the one being connected to
     SyncMessageReader reader_;
     std::vector<uint8_t> outgoing_;
     size_t requested_ = 0;

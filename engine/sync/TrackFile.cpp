@@ -1,14 +1,14 @@
 #include "sync/TrackFile.h"
 
+#include "base/SystemFiles.h"
+
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace democore {
 
@@ -38,17 +38,8 @@ std::string errnoText(const std::string& what) {
     return what + " (" + std::strerror(errno) + ")";
 }
 
-bool writeAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+bool writeAll(std::FILE* file, const uint8_t* data, size_t size) {
+    return (size == 0 || std::fwrite(data, 1, size, file) == size) && std::fflush(file) == 0;
 }
 
 } // namespace
@@ -176,35 +167,28 @@ bool writeTrackFile(const std::string& dir, const std::string& name, const std::
     const std::string temporary = target + ".tmp";
     const std::vector<uint8_t> bytes = encodeTrackFile(keys);
 
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) {
         why = errnoText("cannot open " + temporary);
         return false;
     }
-    bool ok = writeAll(fd, bytes.data(), bytes.size());
+    bool ok = writeAll(file, bytes.data(), bytes.size());
     if (!ok) why = errnoText("cannot write " + temporary);
-    if (ok && ::fsync(fd) != 0) {
-        why = errnoText("cannot flush " + temporary);
-        ok = false;
-    }
-    if (::close(fd) != 0 && ok) {
+    if (std::fclose(file) != 0 && ok) {
         why = errnoText("cannot close " + temporary);
         ok = false;
     }
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        why = errnoText("cannot rename " + temporary + " to " + target);
+    if (ok && !syncToDisk(temporary)) {
+        why = errnoText("cannot flush " + temporary);
         ok = false;
     }
+    if (ok && !replaceFile(temporary, target, why)) ok = false;
     if (!ok) {
-        ::unlink(temporary.c_str());
+        std::remove(temporary.c_str());
         return false;
     }
     // The rename itself is on disk only once the folder is.
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    syncToDisk(folder);
     return true;
 }
 

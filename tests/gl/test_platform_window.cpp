@@ -5,7 +5,7 @@
 #include "platform/GLWindow.h"
 #include "platform/KeyCodes.h"
 
-#include <GL/gl.h>
+#include <GL/glew.h> // GL_SAMPLES and the rest past GL 1.1 (all Windows headers have)
 #include <SDL.h>
 #include <gtest/gtest.h>
 
