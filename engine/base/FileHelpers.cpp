@@ -78,7 +78,27 @@ bool findEntryIgnoringCase(const std::string& dir, const std::string& name, std:
     return any;
 }
 
+std::string& engineDataStore() {
+    static std::string folder;
+    return folder;
+}
+
+// "data/..." without the leading "data/" ("shaders/x.vs"), or empty for any other path.
+std::string insideDataTree(const std::string& slashed) {
+    static const std::string kData = "data/";
+    if (slashed.size() <= kData.size() || slashed.compare(0, kData.size(), kData) != 0) return "";
+    return slashed.substr(kData.size());
+}
+
 } // namespace
+
+void setEngineDataFolder(const std::string& folder) {
+    engineDataStore() = folder;
+}
+
+const std::string& engineDataFolder() {
+    return engineDataStore();
+}
 
 std::string toLowerAscii(std::string text) {
     for (char& c : text)
@@ -86,7 +106,7 @@ std::string toLowerAscii(std::string text) {
     return text;
 }
 
-std::string resolvePath(const std::string& path) {
+std::string resolveLocalPath(const std::string& path) {
     if (path.empty() || exists(path)) return path;
     const std::string slashed = forwardSlashes(path);
     if (exists(slashed)) return slashed;
@@ -117,6 +137,16 @@ std::string resolvePath(const std::string& path) {
     return resolved;
 }
 
+std::string resolvePath(const std::string& path) {
+    const std::string local = resolveLocalPath(path);
+    if (local.empty() || exists(local) || engineDataFolder().empty()) return local;
+    // A file the production's data/ lacks is taken from the engine's own data tree.
+    const std::string inside = insideDataTree(forwardSlashes(path));
+    if (inside.empty()) return local;
+    const std::string engine = resolveLocalPath(engineDataFolder() + "/" + inside);
+    return exists(engine) ? engine : local;
+}
+
 bool isEditorLeftover(const std::string& name) {
     if (name.empty()) return false;
     if (name.front() == '.' || name.back() == '~') return true;
@@ -137,19 +167,28 @@ void listDirectory(const std::string& pattern, std::vector<std::string>& out, bo
     const std::string glob = slash == std::string::npos ? full : full.substr(slash + 1);
     if (glob.empty()) return; // a bare directory name matches no file
 
-    std::error_code ec;
-    fs::directory_iterator it(resolvePath(dir), ec);
-    if (ec) return;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (ec) break;
-        std::error_code typeError;
-        if (it->is_directory(typeError)) continue;
-        const std::string name = it->path().filename().string();
-        if (isEditorLeftover(name)) continue;
-        if (globMatch(glob, name)) out.push_back(toLowerAscii(name));
-    }
+    auto listFolder = [&](const std::string& folder) {
+        std::error_code ec;
+        fs::directory_iterator it(folder, ec);
+        if (ec) return;
+        for (; it != fs::directory_iterator(); it.increment(ec)) {
+            if (ec) break;
+            std::error_code typeError;
+            if (it->is_directory(typeError)) continue;
+            const std::string name = it->path().filename().string();
+            if (isEditorLeftover(name)) continue;
+            if (globMatch(glob, name)) out.push_back(toLowerAscii(name));
+        }
+    };
+    listFolder(resolveLocalPath(dir));
+    // A folder of the data tree also lists the engine's files of the same folder; a name
+    // the production has itself is listed once (and opens the production's file).
+    const std::string inside = insideDataTree(dir + "/");
+    if (!engineDataFolder().empty() && (dir == "data" || !inside.empty()))
+        listFolder(resolveLocalPath(engineDataFolder() + (dir == "data" ? "" : "/" + dir.substr(5))));
     // The enumeration order is the file system's; sorting keeps the shader pairing stable.
     std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 bool readLines(const std::string& path, std::vector<std::string>& out, bool lowerCase) {
@@ -197,12 +236,12 @@ void splitWords(const std::string& text, std::vector<std::string>& out) {
 
 bool writeLines(const std::string& path, const std::vector<std::string>& lines) {
     // Overwrite the file the readers would open; a new file goes into the resolved directory.
-    std::string real = resolvePath(path);
+    std::string real = resolveLocalPath(path);
     if (!exists(real)) {
         const std::string slashed = forwardSlashes(path);
         const size_t slash = slashed.rfind('/');
         if (slash != std::string::npos && slash > 0)
-            real = resolvePath(slashed.substr(0, slash)) + slashed.substr(slash);
+            real = resolveLocalPath(slashed.substr(0, slash)) + slashed.substr(slash);
     }
     std::ofstream file(real, std::ios::binary | std::ios::trunc);
     if (!file.is_open()) return false;

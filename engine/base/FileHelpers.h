@@ -37,8 +37,19 @@ bool writeLines(const std::string& path, const std::vector<std::string>& lines);
 
 
 // The path to open for a name: the path itself when it exists, else the entry of its
-// directory whose name matches case-insensitively, else the path unchanged.
+// directory whose name matches case-insensitively; for a name under "data/" that the
+// production's tree lacks, the same file of the engine's data tree (engineDataFolder)
+// when it has one; else the path unchanged.
 std::string resolvePath(const std::string& path);
+
+// resolvePath without the engine's data tree: where a file is written.
+std::string resolveLocalPath(const std::string& path);
+
+// The engine's own data tree (post-processing shaders, render targets, the overlay's font,
+// the spline preview's spline), read behind the production's data/: a file the production
+// has itself wins. An absolute path, or empty for none (the default).
+void setEngineDataFolder(const std::string& folder);
+const std::string& engineDataFolder();
 
 // ASCII lower-casing (A to Z only).
 std::string toLowerAscii(std::string text);

@@ -1,6 +1,8 @@
 #include "render/PostProcess.h"
 
 #include "base/EngineServices.h"
+#include "base/FileHelpers.h"
+#include "base/Log.h"
 #include "render/Drawing.h"
 #include "resources/FBOManager.h"
 #include "resources/Image.h"
@@ -10,8 +12,50 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace democore {
+
+int declareEngineRenderTargets(const std::string& path) {
+    std::vector<std::string> lines;
+    const std::string real = resolvePath(path);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(real, error)) return 0;
+    if (!readLines(real, lines, false)) return 0;
+    TextureManager& textures = TextureManager::instance();
+    int added = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string line = lines[i];
+        const size_t comment = line.find(';');
+        if (comment != std::string::npos) line.erase(comment);
+        std::vector<std::string> words;
+        splitWords(line, words);
+        if (words.empty()) continue;
+        int width = 0;
+        int height = 0;
+        size_t used = 0;
+        bool ok = words.size() == 3;
+        try {
+            ok = ok && (width = std::stoi(words[1], &used), used == words[1].size()) &&
+                 (height = std::stoi(words[2], &used), used == words[2].size());
+        } catch (const std::exception&) {
+            ok = false;
+        }
+        if (!ok || width < 1 || height < 1 || width > kMaxBlankImageSide || height > kMaxBlankImageSide) {
+            logMessage(path + " line " + std::to_string(i + 1) + ": not \"NAME WIDTH HEIGHT\", skipped");
+            continue;
+        }
+        if (textures.getImage(words[0]) != nullptr) continue;
+        if (auto blank = createBlankImage(width, height)) {
+            textures.setImage(words[0], std::move(blank));
+            ++added;
+        }
+    }
+    return added;
+}
+
 
 namespace {
 

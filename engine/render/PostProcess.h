@@ -20,6 +20,13 @@ namespace democore {
 
 class Shader;
 
+// The engine's render targets, read from data/rendertargets.txt (the engine's own data
+// tree holds one; a production may place its own): one target a line, "NAME WIDTH HEIGHT",
+// ';' starting a comment. A target the script has declared already keeps its size; every
+// other one is registered as a blank image of its size, to be uploaded with the textures.
+// Malformed lines are logged with their number and skipped. Returns the targets added.
+int declareEngineRenderTargets(const std::string& path = "data/rendertargets.txt");
+
 class PostProcess {
   public:
     static PostProcess& instance();

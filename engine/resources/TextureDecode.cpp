@@ -1,26 +1,42 @@
-// The registry's picture decoder: JPEG and PNG files through DevIL into 8-bit RGBA, with
-// the file's header checked before the decoder sees it.
+// The registry's picture decoder: JPEG (baseline and progressive) and PNG (every bit
+// depth, palette, grey, alpha, interlaced) files into 8-bit RGBA through stb_image, built
+// into the engine for these two formats only, with the file's header checked before the
+// decoder sees it.
 #include "resources/TextureInternal.h"
 #include "resources/TextureManager.h"
 
 #include "base/FileHelpers.h"
 #include "base/Log.h"
 
-#include <IL/il.h>
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_MAX_DIMENSIONS 16384
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#endif
+#include <stb_image.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 namespace democore {
 
 namespace texture_detail {
 
 namespace {
-
-// Decoded formats without an alpha channel.
-bool opaqueFormat(ILint format) {
-    return format == IL_RGB || format == IL_BGR || format == IL_LUMINANCE;
-}
 
 // Width and height from the header of a PNG or JPEG file, without decoding it, and
 // the JPEG frame's component count (0 for a PNG). False when the header cannot be read;
@@ -73,17 +89,21 @@ bool pictureSize(const std::string& path, uint32_t& width, uint32_t& height, uin
     return false;
 }
 
-// DevIL keeps one global state and is not thread-safe: every use of it, on the main
-// thread or the start-up worker that decodes pictures early, holds this lock.
-std::mutex& devilLock() {
-    static auto* lock = new std::mutex;
-    return *lock;
+// The whole file, or false when it cannot be read as a regular file.
+bool readWhole(const std::string& path, std::vector<unsigned char>& bytes) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
 }
 
 } // namespace
 
-// One DevIL image object per file. The library is initialised once per process; no
-// origin conversion is enabled, so rows arrive in the file's own order (top first).
+// The file is read whole and decoded from memory; only files that start as a PNG or a
+// JPEG reach the decoder, whatever their name says. Rows come out in the file's own
+// order (top first).
 std::unique_ptr<Image> decode(const std::string& path, bool opaque, std::vector<std::string>* messages,
                               const std::filesystem::path& root) {
     auto logMessage = [messages](const std::string& text) {
@@ -92,16 +112,9 @@ std::unique_ptr<Image> decode(const std::string& path, bool opaque, std::vector<
         else
             democore::logMessage(text);
     };
-    std::lock_guard<std::mutex> devil(devilLock());
-    static const bool started = [] {
-        ilInit();
-        return true;
-    }();
-    (void)started;
 
     const std::string real = resolvePath(root.empty() ? path : (root / path).string());
-    // DevIL sizes its buffers in 32 bits: a file that declares a huge picture would
-    // overflow them while decoding, so it is refused before the decoder sees it.
+    // A file that declares a huge picture is refused before the decoder sees it.
     uint32_t declaredWidth = 0, declaredHeight = 0, components = 0;
     const auto maxSide = static_cast<uint32_t>(kMaxImageSide);
     const bool declared = pictureSize(real, declaredWidth, declaredHeight, components);
@@ -109,44 +122,36 @@ std::unique_ptr<Image> decode(const std::string& path, bool opaque, std::vector<
         logMessage("loading image " + path + " failed!");
         return nullptr;
     }
-    // A four-component JPEG holds CMYK (or YCCK) ink values, which DevIL hands over as if
-    // they were RGB: the colours would come out wrong without a word.
+    // A four-component JPEG holds CMYK (or YCCK) ink values: decoded as if they were RGB
+    // the colours would come out wrong without a word.
     if (declared && components == 4) {
         logMessage("loading image " + path + " failed! CMYK pictures are not supported, save it as RGB");
         return nullptr;
     }
 
-    ILuint handle = 0;
-    ilGenImages(1, &handle);
-    ilBindImage(handle);
+    std::vector<unsigned char> bytes;
     std::unique_ptr<Image> image;
-    if (ilLoadImage(real.c_str())) {
-        const ILint width = ilGetInteger(IL_IMAGE_WIDTH);
-        const ILint height = ilGetInteger(IL_IMAGE_HEIGHT);
-        if (width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide) {
+    const bool pictureFile = readWhole(real, bytes) && bytes.size() >= 8 &&
+                             ((bytes[0] == 0x89 && std::memcmp(bytes.data() + 1, "PNG\r\n\x1a\n", 7) == 0) ||
+                              (bytes[0] == 0xFF && bytes[1] == 0xD8));
+    if (pictureFile && bytes.size() <= static_cast<size_t>(INT32_MAX)) {
+        int width = 0, height = 0, channels = 0;
+        stbi_uc* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                                                &channels, 4);
+        if (pixels && width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide) {
             image = std::make_unique<Image>();
             image->width = width;
             image->height = height;
-            image->pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4u);
-            const bool sourceOpaque = opaqueFormat(ilGetInteger(IL_IMAGE_FORMAT));
-            // Converted in place first, the copy is a plain one into our buffer; converting
-            // inside ilCopyPixels goes through two scratch buffers and takes twice as long.
-            // Same bytes either way (RGB sources get alpha 255); should the conversion
-            // fail, ilCopyPixels converts by itself.
-            ilConvertImage(IL_RGBA, IL_UNSIGNED_BYTE);
-            if (ilCopyPixels(0, 0, 0, static_cast<ILuint>(width), static_cast<ILuint>(height), 1, IL_RGBA,
-                             IL_UNSIGNED_BYTE, image->pixels.data()) == 0) {
-                image.reset();
-            } else if (opaque && !sourceOpaque) {
-                // Only a source that may carry alpha needs the extra pass.
+            const size_t size = static_cast<size_t>(width) * static_cast<size_t>(height) * 4u;
+            image->pixels.assign(pixels, pixels + size);
+            // Sources without alpha arrive with alpha 255; only one that may carry alpha
+            // needs the extra pass.
+            if (opaque && channels != 1 && channels != 3) {
                 for (size_t i = 3; i < image->pixels.size(); i += 4)
                     image->pixels[i] = 255;
             }
         }
-    }
-    ilDeleteImages(1, &handle);
-    // A failed load leaves its error queued; drain it so it cannot confuse later calls.
-    while (ilGetError() != IL_NO_ERROR) {
+        stbi_image_free(pixels);
     }
     if (!image) logMessage("loading image " + path + " failed!");
     return image;

@@ -21,6 +21,7 @@
 #include "resources/FBOManager.h"
 #include "resources/RenderStatistics.h"
 #include "resources/TextureManager.h"
+#include "run/RunProduction.h"
 #include "sync/SyncManager.h"
 
 #include <GL/glew.h>
@@ -97,6 +98,7 @@ int capture(const CaptureOptions& options, const Production& production) {
     // The capture never plays sound: the music goes into the file through the encoder.
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     Log::instance();
+    useEngineData(production);
     std::string reason;
     if (!openVideo(reason)) return fail("cannot open the display: " + reason);
 

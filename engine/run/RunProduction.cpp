@@ -1,5 +1,6 @@
 #include "run/RunProduction.h"
 
+#include "base/FileHelpers.h"
 #include "base/Log.h"
 #include "base/LogOnce.h"
 #include "core/Demo.h"
@@ -10,6 +11,7 @@
 #include "platform/GLDriverPreload.h"
 #include "platform/SettingsDialog.h"
 #include "platform/VideoCheck.h"
+#include "render/PostProcess.h"
 #include "render/SplinePreview.h"
 #include "resources/FontManager.h"
 #include "resources/MeshManager.h"
@@ -19,6 +21,8 @@
 #include "run/ReloadOnSave.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 namespace democore {
 
@@ -31,6 +35,14 @@ std::vector<ProductionFont> engineFonts() {
 
 std::string Production::scriptPath() const {
     return dataFolder + "/" + script;
+}
+
+void useEngineData(const Production& production) {
+    const char* fromEnvironment = std::getenv("ORVI_ENGINE_DATA");
+    std::string folder = fromEnvironment && *fromEnvironment ? fromEnvironment : production.engineData;
+    std::error_code error;
+    if (folder.empty() || !std::filesystem::is_directory(folder, error)) return;
+    setEngineDataFolder(std::filesystem::absolute(folder, error).lexically_normal().string());
 }
 
 void loadProductionResources(Demo& demo, const Production& production) {
@@ -46,6 +58,8 @@ void loadProductionResources(Demo& demo, const Production& production) {
     demogui::initGUI(&demo);
     for (const ProductionScene& scene : production.scenes)
         demo.addScene(scene.name, scene.create().release());
+    // The post-processing targets the script left undeclared, at the engine's sizes.
+    declareEngineRenderTargets();
     textures.uploadTextures();
     ShaderManager::instance().loadShaders();
     if (DemoSystem::instance().isSplinePreview()) {
@@ -56,6 +70,7 @@ void loadProductionResources(Demo& demo, const Production& production) {
 
 int runProduction(const Production& production) {
     Log::instance();
+    useEngineData(production);
     // A release runs from wherever it was unpacked: its data/ lies beside the program.
     useDataBesideProgram();
 

@@ -14,6 +14,13 @@
 #include <string>
 #include <vector>
 
+// The engine's installed data tree, compiled into every production that links the
+// installed engine (its CMake package defines it); empty in the engine's own build, whose
+// productions run from a data/ that holds everything.
+#ifndef ORVI_ENGINE_DATA_DIR
+#define ORVI_ENGINE_DATA_DIR ""
+#endif
+
 namespace democore {
 
 class Demo;
@@ -45,6 +52,9 @@ struct Production {
     std::string dataFolder = "data";
     // The script, inside the data folder.
     std::string script = "script.txt";
+    // The engine's own data tree, read behind the data folder (see setEngineDataFolder);
+    // the environment's ORVI_ENGINE_DATA, when set, takes its place.
+    std::string engineData = ORVI_ENGINE_DATA_DIR;
     // Registered in this order.
     std::vector<ProductionFont> fonts = engineFonts();
     std::vector<ProductionScene> scenes;
@@ -73,6 +83,10 @@ struct Production {
 // the demo ends, Escape is pressed or the window is closed. Returns the exit code:
 // 0, or 1 when the display or the window could not be opened.
 int runProduction(const Production& production);
+
+// Makes the engine's data tree (ORVI_ENGINE_DATA, else production.engineData) the one read
+// behind the production's data/, when it is a folder.
+void useEngineData(const Production& production);
 
 // The start-up of a timeline production's resources, between the demo's construction
 // (script, dialog, window, music) and initScenes: the render targets, every picture,
