@@ -19,7 +19,9 @@ set(ORVI_MINGW_PREFIX "${ORVI_MINGW_PREFIX}" CACHE PATH "Windows builds of the e
 # try_compile projects see the same prefix.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES ORVI_MINGW_PREFIX)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE} ${ORVI_MINGW_PREFIX})
+# A production built against an installed engine names its prefix in CMAKE_PREFIX_PATH:
+# that prefix is searched as a root too.
+set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE} ${ORVI_MINGW_PREFIX} ${CMAKE_PREFIX_PATH})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
