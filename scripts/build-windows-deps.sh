@@ -9,9 +9,10 @@
 # beside the prefix, leaving the system's apt state alone.
 #
 # FLAC and opus are built with stack protection and fortified string calls: libsndfile,
-# which holds them, links MinGW's libssp statically.
+# which holds them, links MinGW's libssp statically (and shlwapi, for mpg123's paths).
 #
-# Built: SDL2, GLEW, libsndfile (shared, with ogg, vorbis, FLAC and opus inside it),
+# Built: SDL2, GLEW, libsndfile (shared, with ogg, vorbis, FLAC, opus, mpg123 and LAME
+# inside it),
 # kissfft (float, static), googletest (static), stb's headers.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -62,10 +63,14 @@ fi
 apt_opts=(-o "Dir::Etc::SourceList=$sources" -o Dir::Etc::SourceParts=/dev/null
   -o "Dir::State::Lists=$apt_dir/lists" -o Dir::Cache=/var/cache/apt -o APT::Get::Only-Source=true)
 apt-get "${apt_opts[@]}" update
+# Some mirrors lack a package's upstream signature (an .orig.tar.*.asc the .dsc lists) and
+# apt-get then reports a failure after fetching everything else: what counts is that the
+# .dsc, its tarballs and Debian's changes unpack.
 fetch() {
   mkdir -p "$work/src/$1"
-  (cd "$work/src/$1" && apt-get "${apt_opts[@]}" source --download-only "$1" >&2 &&
+  (cd "$work/src/$1" && { apt-get "${apt_opts[@]}" source --download-only "$1" >&2 || true; } &&
     dpkg-source --no-check -x ./*.dsc tree >&2)
+  [ -d "$work/src/$1/tree" ] || { echo "cannot unpack the source package $1" >&2; return 1; }
   echo "$work/src/$1/tree"
 }
 
@@ -117,11 +122,27 @@ opus() {
       CC=$triple-gcc-posix CFLAGS="-O2" &&
     make -j"$jobs" && make install)
 }
+# MP3 for libsndfile: mpg123 decodes, LAME encodes (autotools builds, static).
+autotools_static() {
+  local src="$1" name="$2"; shift 2
+  mkdir -p "$work/build/$name"
+  (cd "$work/build/$name" &&
+    "$src/configure" --host=$triple --prefix="$prefix" --enable-static --disable-shared \
+      CC=$triple-gcc-posix CFLAGS="-O2" "$@" &&
+    make -j"$jobs" && make install)
+}
+mpg123() {
+  autotools_static "$(fetch mpg123)" mpg123 --disable-modules --with-audio=dummy --with-default-audio=dummy \
+    --disable-components --enable-libmpg123
+}
+lame() {
+  autotools_static "$(fetch lame)" lame --disable-frontend --disable-decoder --disable-gtktest
+}
 sndfile() {
   cmake_build "$(fetch libsndfile)" sndfile -DBUILD_SHARED_LIBS=ON -DBUILD_PROGRAMS=OFF \
     -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DBUILD_REGTEST=OFF -DENABLE_EXTERNAL_LIBS=ON \
-    -DENABLE_MPEG=OFF -DINSTALL_MANPAGES=OFF -DENABLE_CPACK=OFF -DINSTALL_PKGCONFIG_MODULE=ON \
-    -DCMAKE_C_FLAGS="-DFLAC__NO_DLL" -DCMAKE_C_STANDARD_LIBRARIES="-lssp"
+    -DENABLE_MPEG=ON -DINSTALL_MANPAGES=OFF -DENABLE_CPACK=OFF -DINSTALL_PKGCONFIG_MODULE=ON \
+    -DCMAKE_C_FLAGS="-DFLAC__NO_DLL" -DCMAKE_C_STANDARD_LIBRARIES="-lssp -lshlwapi"
 }
 kissfft() {
   cmake_build "$(fetch kissfft)" kissfft -DKISSFFT_DATATYPE=float -DKISSFFT_STATIC=ON \
@@ -145,7 +166,7 @@ check_prefix() {
   [ -f "$prefix/lib/pkgconfig/kissfft-float.pc" ] && [ -f "$prefix/include/kissfft/kiss_fftr.h" ]
 }
 
-for part in sdl2 glew ogg vorbis flac opus sndfile kissfft googletest stb; do
+for part in sdl2 glew ogg vorbis flac opus mpg123 lame sndfile kissfft googletest stb; do
   step "$part"
 done
 check_prefix

@@ -34,6 +34,12 @@ echo "build-windows: dependencies in $prefix ($((SECONDS - start)) s)"
 
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 mkdir -p "$build"
+# A build made against another dependency prefix keeps that prefix's paths in its cache
+# (pkg-config's results): it is configured anew.
+if [ -f "$build/CMakeCache.txt" ] && [ "$(cat "$build/deps-prefix" 2>/dev/null)" != "$prefix" ]; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles" "$build/template-production"
+fi
+echo "$prefix" >"$build/deps-prefix"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DORVI_MINGW_PREFIX="$prefix" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX="$build/engine-prefix" >"$build/configure.log" 2>&1 ||
   { cat "$build/configure.log"; exit 1; }

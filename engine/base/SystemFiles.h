@@ -34,6 +34,9 @@ bool syncToDisk(const std::string& path);
 // that holds `to` open). False with the reason in `why`.
 bool replaceFile(const std::string& from, const std::string& to, std::string& why);
 
+// Copies `from` over `to` (made or replaced). False with the reason in `why`.
+bool copyFile(const std::string& from, const std::string& to, std::string& why);
+
 // True when the two names (without folders) name the same file in one folder: equal on
 // Linux, equal up to case on Windows.
 bool sameFileName(const std::string& a, const std::string& b);

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "platform/WideText.h"
 
+#include <set>
 #include <vector>
 
 namespace democore {
@@ -44,6 +45,9 @@ bool closedByWriters(const std::string& path) {
 
 struct FileWatcher::Watches {
     std::vector<std::unique_ptr<Folder>> folders;
+    // Files reported once quiet while their writer still had them open: their close ends
+    // the save and reports them once more, as inotify's close-after-write does.
+    std::set<std::string> reportedOpen;
     ~Watches() { clear(); }
     void clear() {
         for (auto& folder : folders) {
@@ -127,11 +131,23 @@ std::vector<std::string> FileWatcher::poll(uint32_t nowMs) {
     // A file written in place is complete once its writer has let it go.
     for (auto& [path, file] : pending_)
         if (!file.complete && closedByWriters(path)) file.complete = true;
-    return takeSettled(nowMs);
+    for (auto it = watches_->reportedOpen.begin(); it != watches_->reportedOpen.end();) {
+        if (pending_.count(*it) == 0 && closedByWriters(*it)) {
+            noteEvent(*it, nowMs, true);
+            it = watches_->reportedOpen.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    std::vector<std::string> settled = takeSettled(nowMs);
+    for (const std::string& path : settled)
+        if (!closedByWriters(path)) watches_->reportedOpen.insert(path);
+    return settled;
 }
 
 void FileWatcher::close() {
     watches_->clear();
+    watches_->reportedOpen.clear();
     pending_.clear();
 }
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -49,6 +50,14 @@ bool syncToDisk(const std::string& path) {
 bool replaceFile(const std::string& from, const std::string& to, std::string& why) {
     if (::rename(from.c_str(), to.c_str()) == 0) return true;
     why = "cannot rename " + from + " to " + to + ": " + std::strerror(errno);
+    return false;
+}
+
+bool copyFile(const std::string& from, const std::string& to, std::string& why) {
+    std::error_code error;
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, error);
+    if (!error) return true;
+    why = "cannot copy " + from + " to " + to + ": " + error.message();
     return false;
 }
 

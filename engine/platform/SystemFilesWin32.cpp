@@ -101,6 +101,14 @@ bool replaceFile(const std::string& from, const std::string& to, std::string& wh
     return false;
 }
 
+// CopyFileW: the standard library's copy takes every two files for the same one here (it
+// compares inode numbers, which Windows's C library leaves at 0).
+bool copyFile(const std::string& from, const std::string& to, std::string& why) {
+    if (CopyFileW(widen(from).c_str(), widen(to).c_str(), FALSE)) return true;
+    why = "cannot copy " + from + " to " + to + ": " + win32ErrorText(GetLastError());
+    return false;
+}
+
 bool sameFileName(const std::string& a, const std::string& b) {
     const std::wstring wa = widen(a);
     const std::wstring wb = widen(b);

@@ -29,3 +29,7 @@ foreach(kind unit gl)
   target_compile_definitions(${kind}_tests PRIVATE TEST_SOURCE_DIR="Z:${PROJECT_SOURCE_DIR}")
   set_target_properties(${kind}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endforeach()
+
+# The encoder orvi-capture.exe feeds in the Wine tests, in place of ffmpeg.exe.
+add_executable(stand_in_encoder ${CMAKE_CURRENT_SOURCE_DIR}/windows/stand_in_encoder.cpp)
+set_target_properties(stand_in_encoder PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})

@@ -78,7 +78,22 @@ start_exe() {
   (cd "$folder" && exec wine "$@" >"$folder/stdout.txt" 2>"$folder/stderr.txt") &
   APP_PID=$!
 }
-# wait_exe SECONDS: waits for the program; RC is its exit code.
+# ended_within SECONDS: true, with RC its exit code, once the program has ended; false
+# when it still runs after SECONDS.
+ended_within() {
+  local i
+  for i in $(seq $(($1 * 10))); do
+    if ! kill -0 "$APP_PID" 2>/dev/null; then
+      wait "$APP_PID"
+      RC=$?
+      APP_PID=""
+      return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
+# wait_exe SECONDS: waits for the program (killed after SECONDS); RC is its exit code.
 wait_exe() {
   local i
   for i in $(seq $(($1 * 10))); do
@@ -149,11 +164,13 @@ stop_window() {
 # on Windows skips itself and says why).
 gtest_part() {
   local out="$run/$1.txt"
-  (cd "$build" && wine "$2" --gtest_brief=1 >"$out" 2>&1)
+  (cd "$build" && wine "$2" >"$out" 2>&1)
   local rc=$?
-  grep -E '^\[  (PASSED|FAILED|  SKIPPED) *\]|tests? from .* ran' "$out" | sed 's/^/  /'
-  grep -A3 -E '^\[  SKIPPED \]' "$out" | grep -v '^\[' | sort -u | head -n 20 | sed 's/^/  skipped: /'
-  [ "$rc" = 0 ] || { grep -B4 -E '^\[  FAILED  \]' "$out" | head -n 60 | sed 's/^/  /'; return 1; }
+  grep -E '^\[  (PASSED|FAILED|SKIPPED) *\] [0-9]+ tests?|tests? from .* ran' "$out" | sed 's/^/  /'
+  # Each skipped test with the reason it gives.
+  awk '/: Skipped$/ { getline reason; pending = reason; next }
+       /^\[  SKIPPED \] [A-Za-z]/ { print "  skipped: " $4 ": " pending; pending = "" }' "$out" | sort -u
+  [ "$rc" = 0 ] || { grep -B6 -E '^\[  FAILED  \] [A-Za-z]' "$out" | head -n 80 | sed 's/^/  /'; return 1; }
 }
 
 part_unit() {
@@ -272,20 +289,22 @@ part_sync() {
   stop_window '^time = '
 }
 
+# orvi-capture.exe feeds its frames through a pipe to an encoder it starts with
+# CreateProcess: the stand-in encoder, found as "ffmpeg" beside the program, counts the
+# bytes. 2 s at 30 fps and 160x120 RGBA are 60 * 76800 bytes.
 part_capture() {
   new_folder capture
-  # The encoder: Debian's ffmpeg, started by orvi-capture.exe through CreateProcess (Wine
-  # runs a Linux program named by its Z: path).
-  command -v ffmpeg >/dev/null || { echo "  no ffmpeg on the host"; return 1; }
-  (cd "$WORK" && timeout 300 wine "$build/orvi-capture.exe" --size 160x120 --fps 30 --to 2000 \
-    --encoder "Z:$(command -v ffmpeg)" --out a.mp4 >"$WORK/stdout.txt" 2>"$WORK/stderr.txt")
+  mkdir -p "$WORK/bin"
+  cp "$build"/orvi-capture.exe "$build"/*.dll "$WORK/bin/"
+  cp "$build/stand_in_encoder.exe" "$WORK/bin/ffmpeg.exe"
+  (cd "$WORK" && timeout 300 wine "$WORK/bin/orvi-capture.exe" --size 160x120 --fps 30 --to 2000 --out a.mp4 \
+    >"$WORK/stdout.txt" 2>"$WORK/stderr.txt")
   local rc=$?
   [ "$rc" = 0 ] || { echo "  capture exit code $rc"; show_failure "$WORK"; return 1; }
   grep -q "wrote a.mp4: 60 frames, 160x120 at 30 fps" "$WORK/stderr.txt" || { show_failure "$WORK"; return 1; }
-  local frames
-  frames="$(ffprobe -v error -select_streams v:0 -count_frames -show_entries stream=nb_read_frames -of default=nw=1:nk=1 "$WORK/a.mp4")"
-  note "a.mp4: $frames frames"
-  [ "$frames" = 60 ]
+  note "a.mp4: $(head -n 1 "$WORK/a.mp4")"
+  [ "$(head -n 1 "$WORK/a.mp4")" = "bytes $((60 * 160 * 120 * 4))" ] || { echo "  the encoder got other bytes"; return 1; }
+  ! ls "$WORK"/.a.mp4.partial* >/dev/null 2>&1 || { echo "  a partial file was left"; return 1; }
 }
 
 part_poemdisk() {
@@ -296,7 +315,14 @@ part_poemdisk() {
   find_window 30 --name 'Sollemar|time = ' >/dev/null || { echo "  no window"; return 1; }
   # The title screen: light text on a dark field.
   frame_drawn 40 || { echo "  the screen holds no picture"; return 1; }
-  stop_window 'Sollemar|time = ' || { show_failure "$WORK"; return 1; }
+  # Escape leaves the screen it is on; on the title it ends the program.
+  local i
+  for i in 1 2 3 4; do
+    press 'Sollemar|time = ' Escape
+    ended_within 10 && break
+  done
+  [ -z "$APP_PID" ] || { echo "  Escape did not end the program"; show_failure "$WORK"; return 1; }
+  [ "$RC" = 0 ] || { echo "  exit code $RC"; return 1; }
 }
 
 part_template() {
