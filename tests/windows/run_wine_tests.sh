@@ -51,6 +51,9 @@ trap finish EXIT
 xvfb_start || { echo "cannot start Xvfb" >&2; exit 1; }
 start=$SECONDS
 wineboot -i >/dev/null 2>&1
+# A program that crashes ends there: no debugger is started to wait for somebody.
+wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /t REG_SZ /d '' /f >/dev/null 2>&1
+wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Auto /t REG_SZ /d 1 /f >/dev/null 2>&1
 wineserver -p >/dev/null 2>&1 # kept running for the whole run
 echo "wine: prefix made in $((SECONDS - start)) s"
 
