@@ -1,13 +1,15 @@
-// How evenly the scenes move in a capture: scenes step in fixed 10 ms steps, and frame
-// n of a capture shows n * 1000 / fps ms (rounded down), so a frame gets as many steps
-// as the timeline's step timer hands out for its span. Prints, for common frame rates,
+// How evenly a picture of the last step's state alone moves in a capture: a fixed-step
+// accumulator (StepTimer) hands out 10 ms steps, and frame n of a capture shows
+// n * 1000 / fps ms (rounded down), so a frame gets as many steps as the accumulator
+// hands out for its span. The timeline's scenes are drawn between their last two steps
+// instead (bench_frame_time measures how exactly). Prints, for common frame rates,
 // the steps per frame over one second of capture (from 10 s on, past the start) and
 // whether every frame moves by the same amount.
 //
 // Usage: bench_motion [seconds]   (default 1)
 
 #include "capture/CaptureOptions.h"
-#include "core/Demo.h"
+#include "base/StepTimer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,15 +25,15 @@ int main(int argc, char** argv) {
     std::printf("%5s  %-28s  %s\n", "fps", "steps per frame: frames", "motion");
     for (int fps : {24, 25, 30, 48, 50, 60, 75, 90, 100, 120, 144, 200, 240}) {
         // A scene on the timeline from 0, as the capture steps it frame by frame.
-        TimelineEntry entry("scene", 0, 2000000000, 1);
+        StepTimer timer(10, 30);
         const FrameSpan span = frameSpan(10000, 10000 + seconds * 1000, fps);
         std::map<int, int> histogram;
         std::string pattern;
         for (int64_t n = 0; n < span.end; ++n) {
-            entry.stepTimer.advance(frameTime(n, fps));
+            timer.advance(frameTime(n, fps));
             int steps = 0;
-            while (entry.stepTimer.hasStep()) {
-                entry.stepTimer.consumeStep();
+            while (timer.hasStep()) {
+                timer.consumeStep();
                 ++steps;
             }
             if (n < span.first) continue;

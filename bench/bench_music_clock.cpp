@@ -2,7 +2,7 @@
 // output path while DemoSystem::updateClock runs every 16 ms, as the frame loop runs it,
 // and prints the decode time per second of music, the largest |clock - music position|
 // and the number of resyncs after the first second: once on the silent wall-clock output
-// (no device) and once on SDL's disk driver at its real-time rate.
+// (no device), once on SDL's disk driver at its real-time rate and once on its dummy driver.
 //
 // Usage: bench_music_clock [seconds (60)] [music file (data/audio/orvi.ogg)]
 // Run from the repository root. Without the track a generated OGG is used.
@@ -146,5 +146,8 @@ int main(int argc, char** argv) {
     setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     unsetenv("SDL_DISKAUDIODELAY"); // the driver's own pace: one buffer's duration per buffer
     report("disk driver at real-time rate:", run(path, seconds));
+
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    report("dummy driver:", run(path, seconds));
     return 0;
 }

@@ -5,6 +5,7 @@ set -euo pipefail
 usage() {
   cat <<'USAGE'
 usage: scripts/new-production.sh NAME DIR
+       scripts/new-production.sh --data-only NAME DIR
 
 Writes a new production called NAME into the folder DIR (created; it must not exist or
 must be empty), from the template in templates/production/:
@@ -28,12 +29,32 @@ CMake project and the window. Build and run the new folder against the installed
   cd DIR && ./build/NAME
 
 See docs/making-a-production.md.
+
+With --data-only the folder holds data alone, from templates/dataonly/, and plays with
+the engine's player, orvi-play (no C++, nothing to build):
+
+  data/script.txt         a shader scene "rings" on the timeline, on the beat "main",
+                          with the parameters of namespace rings and the track rings:bright
+  data/shaders/rings.frag the scene's fragment shader
+  data/tracks/rings-3Abright.track  the sync track, 0 at the start to 1 at 16 s
+  data/audio/music.ogg    the template's 16 s of music at 120 BPM
+  data/splines/testispline.txt, data/fonts, graphics  as above
+
+  cd DIR && orvi-play          # or: orvi-play DIR
+  orvi-play --capture --out NAME.mp4 DIR
+
+See docs/data-only.md.
 USAGE
 }
 
 case "${1:-}" in
   -h|--help) usage; exit 0 ;;
 esac
+data_only=""
+if [ "${1:-}" = --data-only ]; then
+  data_only=1
+  shift
+fi
 if [ "$#" -ne 2 ]; then
   usage >&2
   exit 2
@@ -54,7 +75,17 @@ template="$root/templates/production"
 [ -d "$template" ] || { echo "new-production.sh: no template at $template" >&2; exit 1; }
 
 mkdir -p -- "$dir"
-cp -R -- "$template/." "$dir/"
+if [ -n "$data_only" ]; then
+  # Data alone: the data-only template, with the C++ template's music and spline.
+  dataonly="$root/templates/dataonly"
+  [ -d "$dataonly" ] || { echo "new-production.sh: no template at $dataonly" >&2; exit 1; }
+  cp -R -- "$dataonly/." "$dir/"
+  mkdir -p -- "$dir/data/audio" "$dir/data/splines"
+  cp -- "$template/data/audio/music.ogg" "$dir/data/audio/"
+  cp -- "$template/data/splines/testispline.txt" "$dir/data/splines/"
+else
+  cp -R -- "$template/." "$dir/"
+fi
 # The developer overlay draws with the engine's own font.
 mkdir -p -- "$dir/data/fonts" "$dir/data/graphics"
 cp -- "$root/data/fonts/testi.fnt" "$dir/data/fonts/"
@@ -63,7 +94,7 @@ cp -- "$root/data/graphics/testi_0.png" "$dir/data/graphics/"
 # The name goes into every text file of the template.
 while IFS= read -r -d '' file; do
   case "$file" in
-    *.ogg|*.png|*.jpg|*.fnt) continue ;;
+    *.ogg|*.png|*.jpg|*.fnt|*.track) continue ;;
   esac
   if grep -q '@NAME@' -- "$file"; then
     sed -i "s/@NAME@/$name/g" -- "$file"

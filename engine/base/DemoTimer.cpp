@@ -3,6 +3,7 @@
 #include "base/Log.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -20,6 +21,7 @@ void DemoTimer::start() {
     startTick_ = lastTick_ = ticks_->ticks();
     paused_ = false;
     time_ = 0;
+    gap_ = carry_ = 0.0;
 }
 
 void DemoTimer::sync(int32_t position, int32_t length) {
@@ -30,7 +32,12 @@ void DemoTimer::sync(int32_t position, int32_t length) {
     wrapped_ = false;
     if (paused_) return;
     const int32_t before = time_;
-    time_ = clampTime(static_cast<int64_t>(time_) + d);
+    // The pace set by the gap of the previous call (see kFollowMs).
+    const double pull = std::clamp(gap_ / kFollowMs, -kFollowMaxPace, kFollowMaxPace) * d + carry_;
+    const double whole = std::trunc(pull);
+    carry_ = pull - whole;
+    gap_ = 0.0;
+    time_ = clampTime(static_cast<int64_t>(time_) + d + static_cast<int64_t>(whole));
     if (loop_ != nullptr) {
         time_ = loop_->wrap(before, time_);
         // The music is brought along by its own loop or by the caller: not a drift.
@@ -38,7 +45,15 @@ void DemoTimer::sync(int32_t position, int32_t length) {
         if (wrapped_) return;
     }
     const int64_t apart = loop_ != nullptr ? loop_->distance(time_, position) : std::abs(time_ - position);
-    if (apart <= 30 || time_ > length - 40) return;
+    if (time_ > length - 40) return;
+    if (apart <= 30) {
+        // Signed the short way round a loop: a music position just after the loop's start
+        // is ahead of a time just before its end.
+        const int64_t raw = static_cast<int64_t>(position) - time_;
+        gap_ = static_cast<double>(std::llabs(raw) == apart ? raw : raw < 0 ? apart : -apart);
+        return;
+    }
+    carry_ = 0.0;
     logMessage("audio out of sync! timer elapsed time = " + std::to_string(time_) + " audio timer = " +
                std::to_string(position) + " delta = " + std::to_string(position - time_) + "\n");
     time_ = position;
@@ -46,10 +61,12 @@ void DemoTimer::sync(int32_t position, int32_t length) {
 
 void DemoTimer::seekRelative(int32_t delta) {
     time_ = clampTime(static_cast<int64_t>(time_) + delta);
+    gap_ = carry_ = 0.0;
 }
 
 void DemoTimer::setTime(int32_t t) {
     time_ = t < 0 ? 0 : t;
+    gap_ = carry_ = 0.0;
 }
 
 } // namespace democore

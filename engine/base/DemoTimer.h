@@ -18,6 +18,12 @@ class DemoTimer {
     // Advances by the ticks since the previous call (unless paused) and corrects the
     // time to the music position when they differ by more than 30 ms, except in the
     // last 40 ms of the music or past its end.
+    // Within those 30 ms the clock follows the music's pace: an output whose samples
+    // are consumed slower or faster than the ticks run (SDL's dummy and disk drivers
+    // sleep whole milliseconds per buffer, a sound card's crystal is off by some ppm)
+    // would otherwise drift 30 ms apart every few seconds. The gap seen at one call
+    // shortens or lengthens the ticks of the next by gap / kFollowMs of them (at most
+    // kFollowMaxPace of them, so the time never runs backwards).
     // A loop span (owned by the caller) wraps the time at its end; times and the music
     // position inside it are compared the short way round the loop.
     void sync(int32_t position, int32_t length);
@@ -26,10 +32,16 @@ class DemoTimer {
     bool wrapped() const { return wrapped_; }
     void seekRelative(int32_t delta);
     void setTime(int32_t t);
-    void setPaused(bool paused) { paused_ = paused; }
+    void setPaused(bool paused) {
+        paused_ = paused;
+        gap_ = carry_ = 0.0;
+    }
 
     int32_t time() const { return time_; }
     bool isPaused() const { return paused_; }
+
+    static constexpr double kFollowMs = 1000.0;
+    static constexpr double kFollowMaxPace = 0.05;
 
   private:
     TickSource* ticks_;
@@ -39,6 +51,8 @@ class DemoTimer {
     int32_t time_ = 0;
     const LoopSpan* loop_ = nullptr;
     bool wrapped_ = false;
+    double gap_ = 0.0;    // music position - time at the last call; 0 when not following
+    double carry_ = 0.0;  // the fraction of a millisecond the follower owes the time
 };
 
 } // namespace democore

@@ -25,6 +25,9 @@ constexpr int kCatchUpSize = 16;
 
 void stepToFrame(Demo& demo, ManualTicks& ticks, int64_t frame, int fps) {
     ticks.set(static_cast<uint32_t>(frameTime(frame, fps)));
+    // The clock holds whole ms; the part below (frame * 1000 mod fps, over fps) goes to
+    // the scenes' step fraction, so every frame shows its exact time.
+    demo.setFrameTimeFraction(fps > 0 ? static_cast<double>(frame * 1000 % fps) / fps : 0.0);
     DemoSystem::instance().updateClock();
     SyncManager::instance().updateBeats();
     demo.update();

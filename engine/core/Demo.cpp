@@ -3,6 +3,8 @@
 #include "base/DeveloperOverlay.h"
 #include "base/Log.h"
 #include "core/DemoSystem.h"
+#include "core/ShaderScene.h"
+#include "math/Random.h"
 #include "platform/KeyCodes.h"
 #include "resources/ImagePrefetch.h"
 #include "resources/ShaderManager.h"
@@ -13,7 +15,10 @@
 #include "sync/SyncManager.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace democore {
@@ -109,6 +114,14 @@ void Demo::addScene(const std::string& name, Scene* scene) {
     // Entries resolved against a replaced scene must not keep the deleted pointer.
     for (auto& entry : timeline_)
         if (entry->sceneName == name) entry->scene = scene;
+    // A replaced scene starts its stepped life again.
+    for (auto& track : tracks_)
+        if (track->name == name) {
+            track->scene = scene;
+            track->snapshots.clear();
+            track->time = track->lastStep = SceneTrack::kBeforeAll;
+            track->copies = false;
+        }
     logMessage("added scene \"" + name + "\" to the demo");
 }
 
@@ -137,6 +150,8 @@ void Demo::resetScenes() {
 }
 
 void Demo::initScenes() {
+    // The script's shader scenes join the production's before the entries are resolved.
+    addShaderScenes(*this);
     for (auto& entry : timeline_) {
         auto it = scenes_.find(entry->sceneName);
         entry->scene = it == scenes_.end() ? nullptr : it->second.get();
@@ -145,13 +160,223 @@ void Demo::initScenes() {
                        std::to_string(entry->start) + "," + std::to_string(entry->end) +
                        "] is skipped: no such scene");
     }
-    for (auto& [name, scene] : scenes_)
-        scene->init();
+    buildTracks();
+    for (auto& named : scenes_) {
+        const std::unique_ptr<Scene>& scene = named.second;
+        auto track = std::find_if(tracks_.begin(), tracks_.end(),
+                                  [&](const auto& tr) { return tr->scene == scene.get(); });
+        if (track != tracks_.end())
+            initTrack(**track);
+        else
+            scene->init();
+    }
+}
+
+void Demo::buildTracks() {
+    tracks_.clear();
+    for (const auto& entry : timeline_) {
+        if (!entry->scene) continue;
+        auto it = std::find_if(tracks_.begin(), tracks_.end(),
+                               [&](const auto& tr) { return tr->scene == entry->scene; });
+        if (it == tracks_.end()) {
+            tracks_.push_back(std::make_unique<SceneTrack>());
+            tracks_.back()->name = entry->sceneName;
+            tracks_.back()->scene = entry->scene;
+            it = tracks_.end() - 1;
+        }
+        (*it)->entries.push_back(entry.get());
+    }
+}
+
+namespace {
+
+// Runs with the track's generator in place of the process-wide one.
+class TrackRandom {
+  public:
+    explicit TrackRandom(SceneTrack& track) : track_(track) { std::swap(randomEngine(), track_.random); }
+    ~TrackRandom() { std::swap(randomEngine(), track_.random); }
+    TrackRandom(const TrackRandom&) = delete;
+    TrackRandom& operator=(const TrackRandom&) = delete;
+
+  private:
+    SceneTrack& track_;
+};
+
+float entryProgress(const TimelineEntry& entry, int64_t t) {
+    // Differences in 64 bits: an entry may span more than half the 32-bit range.
+    const int64_t start = entry.start;
+    return t > start ? static_cast<float>(t - start) / static_cast<float>(int64_t(entry.end) - start) : 0.0f;
+}
+
+int32_t clampTime(int64_t t) {
+    return static_cast<int32_t>(std::clamp<int64_t>(t, INT32_MIN, INT32_MAX));
+}
+
+} // namespace
+
+int64_t TimelineEntry::stepsUpTo(int64_t t) const {
+    if (t < start || end <= start) return 0;
+    const int64_t all = (int64_t(end) - start + kStep - 1) / kStep;
+    return std::min<int64_t>((t - start) / kStep + 1, all);
+}
+
+int64_t TimelineEntry::nextStepAfter(int64_t t) const {
+    if (end <= start) return INT64_MAX;
+    const int64_t next = t < start ? start : start + ((t - start) / kStep + 1) * kStep;
+    return next < end ? next : INT64_MAX;
+}
+
+int64_t SceneTrack::stepsBetween(int64_t a, int64_t b) const {
+    int64_t n = 0;
+    for (const TimelineEntry* e : entries)
+        n += e->stepsUpTo(b) - e->stepsUpTo(a);
+    return n;
+}
+
+uint32_t Demo::sceneSeed(const std::string& name) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : name) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h;
+}
+
+const SceneTrack* Demo::track(const std::string& sceneName) const {
+    for (const auto& t : tracks_)
+        if (t->name == sceneName) return t.get();
+    return nullptr;
+}
+
+void Demo::initTrack(SceneTrack& track) {
+    track.snapshots.clear();
+    track.time = track.lastStep = SceneTrack::kBeforeAll;
+    track.stepsSinceSnapshot = 0;
+    track.random = std::mt19937(sceneSeed(track.name));
+    {
+        TrackRandom random(track);
+        track.scene->init();
+    }
+    track.interval = std::max(1, track.scene->snapshotInterval());
+    std::unique_ptr<SceneState> state = track.scene->saveState();
+    track.copies = state != nullptr;
+    // The state after init is kept too: going back before the first copy restores it
+    // instead of initialising again (init does more than the steps' state: resources).
+    if (track.copies) track.snapshots[SceneTrack::kBeforeAll] = {std::move(state), track.random, track.lastStep};
+}
+
+void Demo::restore(SceneTrack& track, const SceneTrack::Snapshot& snapshot, int64_t time) {
+    track.scene->restoreState(*snapshot.state);
+    track.random = snapshot.random;
+    track.lastStep = snapshot.lastStep;
+    track.time = time;
+    track.stepsSinceSnapshot = 0;
+    ++lastCatchUp_.restored;
+}
+
+void Demo::keepSnapshot(SceneTrack& track) {
+    track.stepsSinceSnapshot = 0;
+    if (track.snapshots.count(track.time)) return;
+    std::unique_ptr<SceneState> state = track.scene->saveState();
+    if (!state) return;
+    // Taken while stepping, when the track's generator is the one in place.
+    track.snapshots[track.time] = {std::move(state), randomEngine(), track.lastStep};
+    if (track.snapshots.size() <= SceneTrack::kMaxSnapshots) return;
+    // Thinned: the state after init stays, then every other copy.
+    bool drop = false;
+    for (auto it = std::next(track.snapshots.begin()); it != track.snapshots.end();) {
+        if (drop)
+            it = track.snapshots.erase(it);
+        else
+            ++it;
+        drop = !drop;
+    }
+    track.interval *= 2;
+}
+
+void Demo::bringTrackTo(SceneTrack& track, int64_t t) {
+    if (t == track.time || !track.scene) return;
+    // The nearest copy at or before t.
+    const SceneTrack::Snapshot* best = nullptr;
+    int64_t bestTime = 0;
+    auto after = track.snapshots.upper_bound(t);
+    if (after != track.snapshots.begin()) {
+        best = &std::prev(after)->second;
+        bestTime = std::prev(after)->first;
+    }
+    if (t < track.time) {
+        if (best) {
+            restore(track, *best, bestTime);
+        } else {
+            // No copies: from the start again.
+            track.time = track.lastStep = SceneTrack::kBeforeAll;
+            track.random = std::mt19937(sceneSeed(track.name));
+            TrackRandom random(track);
+            track.scene->init();
+            ++lastCatchUp_.reinitialised;
+        }
+    } else if (best && bestTime > track.time && track.stepsBetween(track.time, bestTime) > 1) {
+        restore(track, *best, bestTime);
+    }
+
+    // An entry that began longer ago than any show runs (say at minus two billion ms) is
+    // stepped over its last hour only, from the state it had then: stepping all of it
+    // would hold the frame for minutes.
+    if (track.time < t - kLongestCatchUp) track.time = t - kLongestCatchUp;
+
+    SyncManager& sync = SyncManager::instance();
+    Scene& scene = *track.scene;
+    const auto began = std::chrono::steady_clock::now();
+    int64_t steps = 0;
+    TrackRandom random(track);
+    for (;;) {
+        int64_t next = INT64_MAX;
+        for (const TimelineEntry* e : track.entries)
+            next = std::min(next, e->nextStepAfter(track.time));
+        if (next > t) break;
+        sync.pinTime(clampTime(next));
+        for (const TimelineEntry* e : track.entries) {
+            if (e->nextStepAfter(track.time) != next) continue;
+            scene.progress = entryProgress(*e, next);
+            scene.update();
+            ++steps;
+            ++track.stepsSinceSnapshot;
+        }
+        track.time = track.lastStep = next;
+        if (track.copies && track.stepsSinceSnapshot >= track.interval) keepSnapshot(track);
+        // A long catch-up says so in the caption while it runs.
+        if ((steps & 63) == 0 && !captionSaysCatchUp_ && isInitialized() &&
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() > kLongCatchUp) {
+            captionSaysCatchUp_ = true;
+            DemoSystem::instance().setWindowTitle("time = " + std::to_string(t) + " catching up...");
+        }
+    }
+    sync.unpinTime();
+    track.time = t;
+    lastCatchUp_.steps += steps;
+}
+
+void Demo::bringScenesTo(int32_t t) {
+    const auto began = std::chrono::steady_clock::now();
+    lastCatchUp_ = CatchUpReport{};
+    captionSaysCatchUp_ = false;
+    for (auto& track : tracks_)
+        bringTrackTo(*track, t);
+    lastCatchUp_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    if (lastCatchUp_.seconds > kLongCatchUp)
+        logMessage("caught up to " + std::to_string(t) + " ms: " + std::to_string(lastCatchUp_.steps) +
+                   " steps, " + std::to_string(lastCatchUp_.restored) + " copies restored in " +
+                   std::to_string(static_cast<int>(lastCatchUp_.seconds * 1000 + 0.5)) + " ms");
+}
+
+double Demo::frameTime() const {
+    return static_cast<double>(DemoSystem::instance().currentTime()) + frameTimeFraction_;
 }
 
 void Demo::start() {
     logMessage("starting demo now!");
     running_ = true;
+    started_ = true;
     DemoSystem::instance().startClock();
 }
 
@@ -161,22 +386,23 @@ void Demo::stop() {
 }
 
 void Demo::update() {
-    if (!running_) return;
+    if (!started_) return;
     const int32_t t = DemoSystem::instance().currentTime();
-    for (auto& entry : timeline_) {
-        if (!entry->scene || !entry->isActive(t)) continue;
-        Scene& scene = *entry->scene;
-        // Differences in 64 bits: an entry may span more than half the 32-bit range.
-        const int64_t start = entry->start;
-        scene.progress =
-            t > start ? static_cast<float>(t - start) / static_cast<float>(entry->end - start) : 0.0f;
-        entry->stepTimer.advance(t);
-        while (entry->stepTimer.hasStep()) {
-            scene.update();
-            entry->stepTimer.consumeStep();
+    // Paused or playing: the scenes show the clock's time, however it got there.
+    bringScenesTo(t);
+    const double exact = frameTime();
+    for (auto& track : tracks_) {
+        Scene& scene = *track->scene;
+        scene.stepFraction = 0.0f;
+        if (track->lastStep != SceneTrack::kBeforeAll) {
+            const double f = (exact - static_cast<double>(track->lastStep)) / TimelineEntry::kStep;
+            scene.stepFraction = static_cast<float>(std::clamp(f, 0.0, 1.0));
+            if (scene.stepFraction >= 1.0f) scene.stepFraction = std::nextafter(1.0f, 0.0f);
         }
     }
-    SyncManager::instance().clearNewBeatFlags();
+    for (auto& entry : timeline_)
+        if (entry->scene && entry->isActive(t)) entry->scene->progress = entryProgress(*entry, t);
+    if (running_) SyncManager::instance().clearNewBeatFlags();
 }
 
 std::vector<TimelineEntry*> Demo::activeEntriesByPriority() const {
@@ -210,12 +436,6 @@ void Demo::togglePause() {
 }
 
 void Demo::reloadScript() {
-    // The n-th entry of a scene in the new timeline takes over the step timer of that
-    // scene's n-th entry in the old one: the scene goes on where it was instead of being
-    // handed a burst of catch-up steps on the next update.
-    std::map<std::string, std::vector<StepTimer>> stepTimers;
-    for (const auto& entry : timeline_)
-        stepTimers[entry->sceneName].push_back(entry->stepTimer);
     // A script that cannot be read changes nothing; one that reads keeps the last good
     // value of every parameter it lacks.
     std::vector<std::unique_ptr<TimelineEntry>> previous = std::move(timeline_);
@@ -227,17 +447,13 @@ void Demo::reloadScript() {
         logMessage("script reload: " + scriptPath_ + " could not be read, the demo goes on as it was");
         return;
     }
-    previous.clear();
     keepMissingValues(loader, values);
-    std::map<std::string, size_t> taken;
-    for (auto& entry : timeline_) {
-        const auto old = stepTimers.find(entry->sceneName);
-        size_t& n = taken[entry->sceneName];
-        if (old != stepTimers.end() && n < old->second.size()) entry->stepTimer = old->second[n++];
-    }
     ShaderManager::instance().clearShaders();
     ShaderManager::instance().loadShaders();
+    // The copies belong to the old data: the scenes start again and the next update
+    // steps them to the current time with the new one.
     initScenes();
+    previous.clear();
 }
 
 void Demo::handleKeys() {

@@ -13,6 +13,10 @@ std::mt19937& generator() {
 }
 } // namespace
 
+std::mt19937& randomEngine() {
+    return generator();
+}
+
 void seedRandom(uint32_t value) {
     generator() = std::mt19937(value);
 }

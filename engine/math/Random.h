@@ -5,9 +5,13 @@
 #include "math/Vector3.h"
 
 #include <cstdint>
+#include <random>
 
 namespace democore {
 
+// The generator itself: its whole state can be copied, kept and put back (the demo
+// gives every scene its own, swapped in while the scene steps).
+std::mt19937& randomEngine();
 void seedRandom(uint32_t value);
 uint32_t randomUInt();
 // randomUInt() / 2^32 rounded to float: 0 to 1, and the rounding can give exactly 1.

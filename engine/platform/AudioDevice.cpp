@@ -2,6 +2,8 @@
 // of every system, or the silent wall-clock output when no device opens.
 #include "platform/AudioInternal.h"
 
+#include "base/Log.h"
+
 #include <algorithm>
 
 namespace democore {
@@ -41,7 +43,10 @@ void ensureOutput() {
     Output& o = output();
     if (o.device || o.wallClock) return;
     bool opened = false;
-    if (!hooks().deviceFails && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    std::string why;
+    if (!hooks().deviceFails && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = SDL_GetError();
+    } else if (!hooks().deviceFails) {
         SDL_AudioSpec want{};
         want.freq = kOutputRate;
         want.format = AUDIO_F32SYS;
@@ -57,12 +62,21 @@ void ensureOutput() {
             o.driver = driver ? driver : "";
             opened = true;
         } else {
+            why = SDL_GetError();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
     }
     if (opened) {
         SDL_PauseAudioDevice(o.device, 0);
         return;
+    }
+    // Said once per process: a demo that opens and closes its music again stays quiet.
+    // The test seam that stands for a missing device says nothing.
+    static bool told = false;
+    if (!told && !hooks().deviceFails) {
+        told = true;
+        logMessage("no sound device (" + (why.empty() ? std::string("no device") : why) +
+                   "): the demo plays silently on the wall clock");
     }
     std::lock_guard<std::mutex> guard(audioLock());
     o.wallClock = true;

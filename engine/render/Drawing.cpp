@@ -62,6 +62,41 @@ void drawTextureFullscreen(const std::string& name) {
     system.applyPerspective();
 }
 
+uint32_t makeSquareTexture(int size) {
+    if (size <= 0) return 0;
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return name;
+}
+
+bool copySquareTexture(uint32_t from, uint32_t to, int size) {
+    TextureManager& textures = TextureManager::instance();
+    FBOManager* fbo = textures.fboManager();
+    if (!fbo || !fbo->bindTextureFBO(size, from)) return false;
+    glBindTexture(GL_TEXTURE_2D, to);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, size, size);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    textures.unbindFBO();
+    return true;
+}
+
+void drawGLTextureFullscreen(uint32_t texture) {
+    EngineServices& system = engineServices();
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    system.setOrtho(1, 1);
+    drawUnitQuad();
+    system.applyPerspective();
+}
+
 void copyToTarget(const std::string& source, const std::string& destination) {
     TextureManager& textures = TextureManager::instance();
     textures.bindTextureFBO(destination);

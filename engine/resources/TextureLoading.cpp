@@ -9,6 +9,7 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -20,6 +21,21 @@ void TextureManager::loadImages(const std::string& directory) {
     EngineServices& system = engineServices();
     std::vector<std::string> names;
     listDirectory(directory, names, true);
+    // The listing leaves directories out; one named like a picture stands where a picture
+    // should be, and is named like every picture that fails.
+    std::vector<std::string> folders;
+    std::error_code listError;
+    for (std::filesystem::directory_iterator it(resolvePath(directory), listError), end; !listError && it != end;
+         it.increment(listError)) {
+        std::error_code typeError;
+        const std::string name = it->path().filename().string();
+        bool jpeg = false;
+        if (!name.empty() && name[0] != '.' && isPictureName(toLowerAscii(name), jpeg) && it->is_directory(typeError))
+            folders.push_back(name);
+    }
+    std::sort(folders.begin(), folders.end());
+    for (const std::string& name : folders)
+        logMessage("loading image " + directory + name + " failed! it is a directory");
     // Pictures decoded early for this folder are taken as they come, with their log
     // lines written here, in the order a decode here would have written them.
     std::unique_ptr<Prefetch> early = takePrefetch(directory);
@@ -100,6 +116,21 @@ bool TextureManager::reloadImage(const std::string& fileName, const std::string&
 int TextureManager::reloadChangedImages(const std::string& directory) {
     std::vector<std::string> names;
     listDirectory(directory, names, true);
+    // The listing leaves directories out; one named like a picture stands where a picture
+    // should be, and is named like every picture that fails.
+    std::vector<std::string> folders;
+    std::error_code listError;
+    for (std::filesystem::directory_iterator it(resolvePath(directory), listError), end; !listError && it != end;
+         it.increment(listError)) {
+        std::error_code typeError;
+        const std::string name = it->path().filename().string();
+        bool jpeg = false;
+        if (!name.empty() && name[0] != '.' && isPictureName(toLowerAscii(name), jpeg) && it->is_directory(typeError))
+            folders.push_back(name);
+    }
+    std::sort(folders.begin(), folders.end());
+    for (const std::string& name : folders)
+        logMessage("loading image " + directory + name + " failed! it is a directory");
     int count = 0;
     for (const std::string& name : names) {
         const std::string path = directory + name;

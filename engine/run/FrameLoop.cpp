@@ -3,6 +3,7 @@
 #include "base/DeveloperOverlay.h"
 #include "base/Log.h"
 #include "core/DemoSystem.h"
+#include "core/ShaderScene.h"
 #include "math/Color3.h"
 #include "resources/FontManager.h"
 #include "resources/RenderStatistics.h"
@@ -19,6 +20,7 @@ namespace democore {
 
 namespace {
 std::string title;
+const char* const kPausedByDepartedSyncEditor = " (paused: the sync editor left)";
 std::vector<std::string> debugLineList;
 SplinePreviewDraw splinePreviewDraw;
 const Color3 frameClearColour(0.0f, 0.0f, 0.0f);
@@ -51,23 +53,29 @@ std::string frameCaption() {
     if (!system.isDeveloperMode()) return title;
     std::ostringstream caption;
     caption << "time = " << system.currentTime() << " fps = " << system.fps();
+    if (pausedBySyncEditorThatLeft()) caption << kPausedByDepartedSyncEditor;
     return caption.str();
 }
 
 namespace {
 
-void drawDebugLines() {
+void drawLines(const std::vector<std::string>& lines, const Color3& colour) {
     const Font* font = FontManager::instance().getFont("debugfont");
     if (font == nullptr) return;
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    glColor4f(colour.r, colour.g, colour.b, 1.0f);
     float y = 20.0f;
-    for (const std::string& line : debugLineList) {
+    for (const std::string& line : lines) {
         font->drawText(5.0f, y, line, 1.0f);
         y += font->getHeight();
     }
     glDisable(GL_BLEND);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void drawDebugLines() {
+    drawLines(debugLineList, Color3(1.0f, 1.0f, 1.0f));
 }
 
 } // namespace
@@ -75,6 +83,7 @@ void drawDebugLines() {
 void runFrame(DemoContext& context, FrameResult& result) {
     DemoSystem& system = DemoSystem::instance();
     system.updateClock();
+    holdSyncEditorEnd(context);
     SyncManager::instance().updateBeats();
     system.setWindowTitle(frameCaption());
     result.running = context.isRunning();
@@ -97,6 +106,12 @@ void runFrame(DemoContext& context, FrameResult& result) {
     pollReloadOnSave(context);
     pollSyncEditor(context);
     context.update();
+    // A shader scene's shader that did not build names its file and line on the screen
+    // (developer mode) until it builds.
+    std::vector<std::string> shaderErrors;
+    if (system.isDeveloperMode()) shaderErrors = shaderSceneErrors();
+    for (const std::string& line : shaderErrors)
+        addDebugLine(line);
     resetRenderStatistics();
     DeveloperOverlay* overlay = developerOverlay();
     if (overlay != nullptr) overlay->takeInputSnapshot();
@@ -111,6 +126,7 @@ void runFrame(DemoContext& context, FrameResult& result) {
     // a timeline demo); the debug lines show while it is hidden.
     if (overlay != nullptr && system.isGUIVisible() && context.prodType == ProdTimelineDemo) overlay->draw();
     if (!system.isGUIVisible() && !debugLineList.empty()) drawDebugLines();
+    if (system.isGUIVisible() && !shaderErrors.empty()) drawLines(shaderErrors, Color3(1.0f, 0.45f, 0.45f));
     // A press belongs to the frame whose message brought it: a held key, with no further
     // message in the queue, does not press again on the next frames.
     system.window().clearKeyEdges();

@@ -5,6 +5,7 @@
 #include "base/LogOnce.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
+#include "core/ShaderScene.h"
 #include "platform/FileWatcher.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
@@ -43,6 +44,8 @@ SavedFileKind classifySavedFile(const std::string& path) {
     if (folder == "data" && name == "script.txt") return SavedFileKind::Script;
     if (folder == kShaderDir && (hasSuffix(lower, ".vs") || hasSuffix(lower, ".fs")))
         return SavedFileKind::Shader;
+    if (folder == kShaderDir && (hasSuffix(lower, ".frag") || hasSuffix(lower, ".glsl")))
+        return SavedFileKind::SceneShader;
     if (folder == kGraphicsDir && (hasSuffix(lower, ".jpg") || hasSuffix(lower, ".png")))
         return SavedFileKind::Picture;
     return SavedFileKind::Ignored;
@@ -98,6 +101,12 @@ void pollReloadOnSave(DemoContext& context) {
             // Only the program this file belongs to; the others are unchanged.
             if (shadersDone) break;
             ShaderManager::instance().reloadShaderFile(path.substr(kShaderDir.size() + 1));
+            break;
+        case SavedFileKind::SceneShader:
+            logMessage("file saved, reloading " + path);
+            forgetLoggedOnce();
+            // The shader scenes reading it build it again at their next draw.
+            shaderSceneFileSaved(path.substr(kShaderDir.size() + 1));
             break;
         case SavedFileKind::Picture:
             logMessage("file saved, reloading " + path);

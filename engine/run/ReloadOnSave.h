@@ -10,7 +10,8 @@ namespace democore {
 
 class DemoContext;
 
-enum class SavedFileKind { Ignored, Script, Shader, Picture };
+// SceneShader: a shader scene's file (data/shaders/*.frag or *.glsl).
+enum class SavedFileKind { Ignored, Script, Shader, Picture, SceneShader };
 
 // What a saved path ("data/script.txt", "data/shaders/plasma.fs",
 // "data/graphics/photo_01.jpg") asks to reload. Anything else, hidden files and editor

@@ -26,6 +26,10 @@ class FrameHost final : public SyncEditorClient::Host {
         DemoSystem& system = DemoSystem::instance();
         system.seekRelative(ms - system.currentTime());
     }
+    int32_t endMs() override {
+        if (auto* demo = dynamic_cast<Demo*>(&context_)) return demo->endTime();
+        return INT32_MAX;
+    }
 
   private:
     DemoContext& context_;
@@ -36,6 +40,16 @@ class FrameHost final : public SyncEditorClient::Host {
 void pollSyncEditor(DemoContext& context) {
     FrameHost host(context);
     SyncEditorClient::instance().poll(host, DemoSystem::instance().isDeveloperMode());
+}
+
+void holdSyncEditorEnd(DemoContext& context) {
+    if (!DemoSystem::instance().isDeveloperMode()) return;
+    FrameHost host(context);
+    SyncEditorClient::instance().holdAtEnd(host);
+}
+
+bool pausedBySyncEditorThatLeft() {
+    return DemoSystem::instance().timer().isPaused() && SyncEditorClient::instance().pausedByDepartedEditor();
 }
 
 } // namespace democore

@@ -127,12 +127,69 @@ void ParamNamespace::clear() {
     ranges_.clear();
 }
 
+namespace {
+template <class Map, class T> T lookupOr(const Map& table, std::string_view name, const T& fallback) {
+    auto it = table.find(name);
+    return it == table.end() ? fallback : it->second;
+}
+} // namespace
+
+float ParamNamespace::getFloat(std::string_view name, float fallback) const {
+    auto it = floats_.find(name);
+    if (it == floats_.end()) return fallback;
+    const FloatParam& param = it->second;
+    if (param.track != nullptr && param.track->hasKeys()) return SyncTracks::instance().valueNow(*param.track);
+    return param.value;
+}
+int32_t ParamNamespace::getInt(std::string_view name, int32_t fallback) const {
+    return lookupOr(ints_, name, fallback);
+}
+Vector3 ParamNamespace::getVector3(std::string_view name, const Vector3& fallback) const {
+    return lookupOr(vectors_, name, fallback);
+}
+Color3 ParamNamespace::getColor3(std::string_view name, const Color3& fallback) const {
+    return lookupOr(colours_, name, fallback);
+}
+Color4 ParamNamespace::getColor4(std::string_view name, const Color4& fallback) const {
+    return lookupOr(colours4_, name, fallback);
+}
+std::string ParamNamespace::getString(std::string_view name, std::string_view fallback) const {
+    auto it = strings_.find(name);
+    return it == strings_.end() ? std::string(fallback) : it->second;
+}
+bool ParamNamespace::getBool(std::string_view name, bool fallback) const {
+    return lookupOr(bools_, name, fallback);
+}
+int32_t ParamNamespace::getBlendMode(std::string_view name, int32_t fallback) const {
+    return lookupOr(blendModes_, name, fallback);
+}
+Range ParamNamespace::getRange(std::string_view name, const Range& fallback) const {
+    return lookupOr(ranges_, name, fallback);
+}
+
+// A missing namespace reads as the fallback too, and is not created by the read.
+#define PARAM_STORE_FALLBACK(Type, Getter, FallbackType)                                                     \
+    Type ParamStore::Getter(std::string_view ns, std::string_view name, FallbackType fallback) const {      \
+        const ParamNamespace* space = findNamespace(ns);                                                    \
+        return space ? space->Getter(name, fallback) : Type(fallback);                                      \
+    }
+PARAM_STORE_FALLBACK(float, getFloat, float)
+PARAM_STORE_FALLBACK(int32_t, getInt, int32_t)
+PARAM_STORE_FALLBACK(Vector3, getVector3, const Vector3&)
+PARAM_STORE_FALLBACK(Color3, getColor3, const Color3&)
+PARAM_STORE_FALLBACK(Color4, getColor4, const Color4&)
+PARAM_STORE_FALLBACK(std::string, getString, std::string_view)
+PARAM_STORE_FALLBACK(bool, getBool, bool)
+PARAM_STORE_FALLBACK(int32_t, getBlendMode, int32_t)
+PARAM_STORE_FALLBACK(Range, getRange, const Range&)
+#undef PARAM_STORE_FALLBACK
+
 ParamStore& ParamStore::instance() {
     static ParamStore store;
     return store;
 }
 
-void ParamStore::useNamespace(const std::string& name) {
+void ParamStore::useNamespace(std::string_view name) {
     currentNamespace_ = name;
     for (char& c : currentNamespace_)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

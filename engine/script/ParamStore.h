@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace democore {
 
@@ -35,6 +36,26 @@ public:
     int32_t getBlendMode(std::string_view name) const;
     Range getRange(std::string_view name) const;
 
+    // The same reads with the value to give when the name is missing: no log line then.
+    float getFloat(std::string_view name, float fallback) const;
+    int32_t getInt(std::string_view name, int32_t fallback) const;
+    Vector3 getVector3(std::string_view name, const Vector3& fallback) const;
+    Color3 getColor3(std::string_view name, const Color3& fallback) const;
+    Color4 getColor4(std::string_view name, const Color4& fallback) const;
+    std::string getString(std::string_view name, std::string_view fallback) const;
+    bool getBool(std::string_view name, bool fallback) const;
+    int32_t getBlendMode(std::string_view name, int32_t fallback) const;
+    Range getRange(std::string_view name, const Range& fallback) const;
+
+    // Whether a value of that type and name exists.
+    bool hasFloat(std::string_view name) const { return floats_.find(name) != floats_.end(); }
+    bool hasColor3(std::string_view name) const { return colours_.find(name) != colours_.end(); }
+    bool hasColor4(std::string_view name) const { return colours4_.find(name) != colours4_.end(); }
+    // The names of each type, in name order.
+    std::vector<std::string> floatNames() const { return namesOf(floats_); }
+    std::vector<std::string> color3Names() const { return namesOf(colours_); }
+    std::vector<std::string> color4Names() const { return namesOf(colours4_); }
+
     // The first value of a name wins; a second add is logged and ignored.
     void addFloat(const std::string& name, float value);
     void addInt(const std::string& name, int32_t value);
@@ -52,6 +73,13 @@ public:
 
 private:
     template <class T> using Table = std::map<std::string, T, std::less<>>;
+    template <class T> static std::vector<std::string> namesOf(const Table<T>& table) {
+        std::vector<std::string> names;
+        names.reserve(table.size());
+        for (const auto& entry : table)
+            names.push_back(entry.first);
+        return names;
+    }
     struct FloatParam {
         float value;
         const SyncTrack* track; // null when the name cannot be a track
@@ -73,7 +101,7 @@ public:
     static ParamStore& instance();
 
     // Lower-cases the name; the namespace need not exist yet.
-    void useNamespace(const std::string& name);
+    void useNamespace(std::string_view name);
     const std::string& currentNamespace() const { return currentNamespace_; }
 
     // Namespace given explicitly (used unchanged, created silently when missing).
@@ -107,6 +135,39 @@ public:
     bool getBool(std::string_view name);
     int32_t getBlendMode(std::string_view name);
     Range getRange(std::string_view name);
+
+    // With a fallback for a missing name (or namespace): no log line, no namespace made.
+    float getFloat(std::string_view ns, std::string_view name, float fallback) const;
+    int32_t getInt(std::string_view ns, std::string_view name, int32_t fallback) const;
+    Vector3 getVector3(std::string_view ns, std::string_view name, const Vector3& fallback) const;
+    Color3 getColor3(std::string_view ns, std::string_view name, const Color3& fallback) const;
+    Color4 getColor4(std::string_view ns, std::string_view name, const Color4& fallback) const;
+    std::string getString(std::string_view ns, std::string_view name, std::string_view fallback) const;
+    bool getBool(std::string_view ns, std::string_view name, bool fallback) const;
+    int32_t getBlendMode(std::string_view ns, std::string_view name, int32_t fallback) const;
+    Range getRange(std::string_view ns, std::string_view name, const Range& fallback) const;
+    // From the current namespace, with a fallback (a string's and a bool's are read with
+    // the namespace named, getBool(ns, name, fallback): two names would read as a name
+    // and a fallback).
+    float getFloat(std::string_view name, float fallback) const { return getFloat(currentNamespace_, name, fallback); }
+    int32_t getInt(std::string_view name, int32_t fallback) const { return getInt(currentNamespace_, name, fallback); }
+    Vector3 getVector3(std::string_view name, const Vector3& fallback) const {
+        return getVector3(currentNamespace_, name, fallback);
+    }
+    Color3 getColor3(std::string_view name, const Color3& fallback) const {
+        return getColor3(currentNamespace_, name, fallback);
+    }
+    Color4 getColor4(std::string_view name, const Color4& fallback) const {
+        return getColor4(currentNamespace_, name, fallback);
+    }
+    Range getRange(std::string_view name, const Range& fallback) const {
+        return getRange(currentNamespace_, name, fallback);
+    }
+    // The namespace of that name, or null (never created here).
+    const ParamNamespace* findNamespace(std::string_view ns) const {
+        const auto it = namespaces_.find(ns);
+        return it == namespaces_.end() ? nullptr : &it->second;
+    }
 
     // Empties every namespace; the namespaces stay registered.
     void clearValues();

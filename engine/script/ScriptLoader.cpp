@@ -6,6 +6,7 @@
 #include "base/LogOnce.h"
 #include "platform/ErrorBox.h"
 #include "script/ParamStore.h"
+#include "script/ShaderSceneBlock.h"
 #include "script/TimelineSink.h"
 #include "sync/SyncManager.h"
 
@@ -281,6 +282,7 @@ bool ScriptLoader::load(const std::string& path, DemoContext* context) {
         forgetLoggedOnce();
         SyncManager::instance().clear();
         ParamStore::instance().clearValues();
+        ShaderSceneDefinitions::instance().beginLoad();
         Tokens header;
         int statements = 0;
         while (nextLine(header, false)) {
@@ -377,6 +379,13 @@ void ScriptLoader::dispatch(const Tokens& header) {
             return;
         }
         if (requireName(header)) readEvent(header[1]);
+    } else if (keyword == "shaderscene") {
+        if (!demoType) {
+            reportError("shader scenes not supported in this prod type");
+            skipBlock();
+            return;
+        }
+        if (requireName(header)) readShaderSceneBlock(*this, toLowerAscii(header[1]));
     } else if (const RegisteredBlock* block = registeredBlock(keyword)) {
         if (type != block->prodType) {
             reportError(block->refusal);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstring>
 
 namespace democore {
 
@@ -48,6 +49,8 @@ void SyncEditorClient::closeSocket() {
 void SyncEditorClient::close(const std::string& why) {
     if (state_ == State::Greeting || state_ == State::Connected)
         logMessage("sync editor connection to " + where() + " closed: " + why);
+    if (pausedByEditor_) leftPaused_ = true;
+    pausedByEditor_ = false;
     closeSocket();
     if (state_ != State::Off) state_ = State::Waiting;
 }
@@ -66,6 +69,9 @@ void SyncEditorClient::resetForTests() {
     attempted_ = false;
     unreachableLogged_ = false;
     lastSentRow_ = -1;
+    editorKnowsPaused_ = false;
+    pausedByEditor_ = false;
+    leftPaused_ = false;
 }
 
 void SyncEditorClient::applyAddress(Host&) {
@@ -133,9 +139,15 @@ void SyncEditorClient::connectFrom(size_t first) {
 }
 
 void SyncEditorClient::poll(Host& host, bool enabled) {
+    if (leftPaused_ && !host.isPaused()) leftPaused_ = false;
     applyAddress(host);
     if (!enabled) {
         if (state_ != State::Off && state_ != State::Waiting) close("developer mode is off");
+        // Space does nothing outside developer mode: the editor's pause must not stay.
+        if (leftPaused_) {
+            leftPaused_ = false;
+            if (host.isPaused()) host.setPaused(false);
+        }
         return;
     }
     const uint32_t now = host.ticks();
@@ -195,53 +207,87 @@ void SyncEditorClient::poll(Host& host, bool enabled) {
         flush();
         return;
     }
+    holdAtEnd(host);
     requestNewTracks();
+    sendPause(host);
     sendRow(host);
     flush();
 }
 
+void SyncEditorClient::holdAtEnd(Host& host) {
+    if (state_ != State::Connected) return;
+    const int32_t end = host.endMs();
+    if (end <= 0 || end == INT32_MAX || host.timeMs() < end) return;
+    host.seekTo(end - 1);
+    if (!host.isPaused()) {
+        host.setPaused(true);
+        pausedByEditor_ = true;
+    }
+    logMessage("sync editor session: the time is held at " + std::to_string(end - 1) +
+               " ms, paused, before the demo's end at " + std::to_string(end) + " ms");
+}
+
 void SyncEditorClient::readIncoming(Host& host) {
-    uint8_t chunk[4096];
-    // A bounded amount a frame: an editor sending without pause must not hold the frame.
-    for (int i = 0; i < 64 && (state_ == State::Greeting || state_ == State::Connected); ++i) {
+    // Bounded work a frame: an editor sending without pause must not hold the frame. At most
+    // kMaxMessagesPerFrame messages are applied, their keys together at the end, and a save
+    // is the frame's last; the rest waits in the reader and the socket for the next frames.
+    size_t taken = 0;
+    for (int reads = 0;
+         takeMessages(host, taken) && taken < kMaxMessagesPerFrame && reads < kMaxReadsPerFrame; ++reads) {
+        uint8_t chunk[4096];
         size_t n = 0;
         int error = 0;
         const TcpIo io = tcpReceive(socket_, chunk, sizeof chunk, n, error);
         if (io == TcpIo::Closed) {
             close("the editor closed the connection");
-            return;
+            break;
         }
-        if (io == TcpIo::WouldBlock) return;
+        if (io == TcpIo::WouldBlock) break;
         if (io == TcpIo::Failed) {
             close("reading failed (" + tcpErrorText(error) + ")");
-            return;
+            break;
         }
         reader_.feed(chunk, n);
-        SyncMessage message;
-        std::string why;
-        while (state_ == State::Greeting || state_ == State::Connected) {
-            const SyncMessageReader::Result result = reader_.next(message, why);
-            if (result == SyncMessageReader::Result::NeedMore) break;
-            if (result == SyncMessageReader::Result::Bad) {
-                close(why);
-                return;
-            }
-            if (result == SyncMessageReader::Result::Greeting) {
-                state_ = State::Connected;
-                unreachableLogged_ = false;
-                logMessage("sync editor connected at " + where());
-                // The editor holds the keys now: what the demo had is forgotten, and every
-                // track is asked for afresh, in the order the demo knows them.
-                for (SyncTrack* track : SyncTracks::instance().tracks())
-                    track->clear();
-                requested_ = 0;
-                lastSentRow_ = -1;
-                requestNewTracks();
-                continue;
-            }
-            if (!handle(message, host)) return;
-        }
     }
+    edits_.apply();
+}
+
+bool SyncEditorClient::takeMessages(Host& host, size_t& taken) {
+    SyncMessage message;
+    std::string why;
+    while (state_ == State::Greeting || state_ == State::Connected) {
+        if (taken >= kMaxMessagesPerFrame) return true;
+        const SyncMessageReader::Result result = reader_.next(message, why);
+        if (result == SyncMessageReader::Result::NeedMore) return true;
+        if (result == SyncMessageReader::Result::Bad) {
+            close(why);
+            return false;
+        }
+        ++taken;
+        if (result == SyncMessageReader::Result::Greeting) {
+            state_ = State::Connected;
+            unreachableLogged_ = false;
+            logMessage("sync editor connected at " + where());
+            // The editor holds the keys now: what the demo had is forgotten, and every
+            // track is asked for afresh, in the order the demo knows them.
+            edits_.apply();
+            for (SyncTrack* track : SyncTracks::instance().tracks())
+                track->clear();
+            requested_ = 0;
+            lastSentRow_ = -1;
+            // The editor has not been told the demo's pause; a pause an editor that went
+            // before left belongs to this one now.
+            editorKnowsPaused_ = host.isPaused();
+            pausedByEditor_ = leftPaused_ && host.isPaused();
+            leftPaused_ = false;
+            requestNewTracks();
+            continue;
+        }
+        if (!handle(message, host)) return false;
+        // A save writes and flushes every track file: one a frame, and nothing after it.
+        if (message.command == SyncCmdSaveTracks) taken = kMaxMessagesPerFrame;
+    }
+    return false;
 }
 
 bool SyncEditorClient::handle(const SyncMessage& message, Host& host) {
@@ -256,19 +302,23 @@ bool SyncEditorClient::handle(const SyncMessage& message, Host& host) {
         }
         SyncTrack& track = *tracks.tracks()[message.track];
         if (message.command == SyncCmdSetKey)
-            track.setKey(SyncKey{static_cast<int32_t>(message.row), message.value, message.type});
+            edits_.setKey(track, SyncKey{static_cast<int32_t>(message.row), message.value, message.type});
         else
-            track.deleteKey(static_cast<int32_t>(message.row));
+            edits_.deleteKey(track, static_cast<int32_t>(message.row));
         return true;
     }
     case SyncCmdSetRow:
         host.seekTo(tracks.timing().msAtRow(message.row));
         lastSentRow_ = message.row;
+        holdAtEnd(host); // a row past the end: the demo's row goes back to the editor
         return true;
     case SyncCmdPause:
         host.setPaused(message.pause);
+        editorKnowsPaused_ = message.pause;
+        pausedByEditor_ = message.pause && host.isPaused();
         return true;
     case SyncCmdSaveTracks:
+        edits_.apply(); // the keys that came before the save are saved
         tracks.saveAll(kSyncTrackDirectory);
         return true;
     default:
@@ -283,9 +333,18 @@ void SyncEditorClient::requestNewTracks() {
         appendGetTrack(outgoing_, all[requested_]->name());
 }
 
+// The demo's own pause and resume (Space, the end held) go to the editor.
+void SyncEditorClient::sendPause(Host& host) {
+    const bool paused = host.isPaused();
+    if (!paused) pausedByEditor_ = false;
+    if (paused == editorKnowsPaused_) return;
+    editorKnowsPaused_ = paused;
+    appendPause(outgoing_, paused);
+}
+
+// The row whenever the whole row changes: playing, and on the demo's own seeks, paused too.
 void SyncEditorClient::sendRow(Host& host) {
-    if (host.isPaused()) return;
-    const double row = std::floor(SyncTracks::instance().timing().rowAt(host.timeMs()));
+    const double row = SyncTracks::instance().timing().wholeRowAt(host.timeMs());
     if (!(row >= 0.0) || row > 4294967295.0) return;
     const auto whole = static_cast<int64_t>(row);
     if (whole == lastSentRow_) return;

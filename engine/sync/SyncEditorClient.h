@@ -1,11 +1,17 @@
 #pragma once
 // The connection to a sync editor (developer mode). The demo is the client: it connects
 // without blocking a frame, greets, asks for every track it knows and each new one, and
-// applies the editor's keys, seeks, pauses and saves. Anything it cannot read closes the
-// connection with one log line; it tries again at most once a second.
+// applies the editor's keys, seeks, pauses and saves; its own pauses and moves of the time
+// go to the editor, so both show the same. Anything it cannot read closes the connection
+// with one log line; it tries again at most once a second.
+//
+// A pause the editor made lasts as long as that editor: when it goes away the demo stays
+// paused and says so (pausedByDepartedEditor) until resumed, and a reload that leaves
+// developer mode, where Space does nothing, resumes it.
 
 #include "platform/TcpLink.h"
 #include "sync/SyncProtocol.h"
+#include "sync/SyncTrack.h"
 
 #include <cstdint>
 #include <future>
@@ -28,6 +34,8 @@ class SyncEditorClient {
         virtual bool isPaused() = 0;
         virtual void setPaused(bool paused) = 0; // as Space
         virtual void seekTo(int32_t ms) = 0;     // as the seek keys (music and clock together)
+        // Where the clock ends the program; INT32_MAX when nothing ends it there.
+        virtual int32_t endMs() = 0;
     };
 
     static SyncEditorClient& instance();
@@ -39,9 +47,17 @@ class SyncEditorClient {
     // HOST (not empty) and PORT (1 to 65535) of "HOST:PORT"; the last colon splits.
     static bool parseAddress(const std::string& text, std::string& host, uint16_t& port);
 
-    // Once per frame: connects, reads and applies what came, sends the row while playing.
-    // With `enabled` false (developer mode off) an open connection is closed.
+    // Once per frame: connects, reads and applies what came, tells the editor a change of
+    // the row or of the pause. With `enabled` false (developer mode off) an open
+    // connection is closed.
     void poll(Host& host, bool enabled);
+    // While connected, a clock at or past the host's end is held on the millisecond before
+    // it, paused: an editor's row past the end, or play reaching it, does not end the
+    // program. Called once a frame before the end is checked (poll does so too).
+    void holdAtEnd(Host& host);
+    // The demo is paused by an editor that has gone since (until it is resumed or an
+    // editor connects again).
+    bool pausedByDepartedEditor() const { return leftPaused_; }
 
     bool isConnected() const { return state_ == State::Connected; }
     // Tracks asked for on this connection, in the order asked (the editor's numbering).
@@ -55,6 +71,10 @@ class SyncEditorClient {
     static constexpr uint32_t kConnectTimeout = 3000;  // ms to wait for a connection to open
     static constexpr uint32_t kGreetingTimeout = 5000; // ms to wait for the editor's greeting
     static constexpr size_t kMaxUnsent = 1 << 22;      // bytes the editor may leave unread
+    // The editor's messages applied in one frame (a save ends the frame's share); more wait
+    // for the next frames.
+    static constexpr size_t kMaxMessagesPerFrame = 4096;
+    static constexpr int kMaxReadsPerFrame = 64; // socket reads of up to 4 KiB a frame
 
   private:
     SyncEditorClient() = default;
@@ -66,8 +86,12 @@ class SyncEditorClient {
     void attemptFailed(const std::string& why);
     void connectFrom(size_t first);
     void readIncoming(Host& host);
+    // Hands the reader's complete messages to handle() until `taken` reaches the frame's
+    // bound or the reader needs more bytes. False once the connection closed.
+    bool takeMessages(Host& host, size_t& taken);
     bool handle(const SyncMessage& message, Host& host);
     void requestNewTracks();
+    void sendPause(Host& host);
     void sendRow(Host& host);
     void flush();
     void closeSocket();
@@ -86,9 +110,13 @@ class SyncEditorClient {
     std::vector<TcpAddress> addresses_; // resolved once per address
     size_t candidate_ = 0;              // the one being connected to
     SyncMessageReader reader_;
+    SyncKeyEdits edits_; // the frame's key changes, applied at the end of its reading
     std::vector<uint8_t> outgoing_;
     size_t requested_ = 0;
-    int64_t lastSentRow_ = -1;
+    int64_t lastSentRow_ = -1;       // the row the editor has for the demo
+    bool editorKnowsPaused_ = false; // the pause the editor has for the demo
+    bool pausedByEditor_ = false;    // the demo's pause came from this connection
+    bool leftPaused_ = false;        // ... and the connection has ended since
 };
 
 } // namespace democore

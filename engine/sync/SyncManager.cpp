@@ -9,8 +9,11 @@
 namespace democore {
 
 namespace {
+bool timePinned = false;
+int32_t pinnedTime = 0;
+
 int32_t demoNow() {
-    return engineServices().currentTime();
+    return timePinned ? pinnedTime : engineServices().currentTime();
 }
 
 // Whole beats in x, truncated towards zero; absurd tempos saturate instead of
@@ -140,7 +143,7 @@ void SyncManager::addBeat(const std::string& name, std::unique_ptr<Beat> beat) {
     beats_[name] = std::move(beat);
 }
 
-Beat* SyncManager::getBeat(const std::string& name) const {
+Beat* SyncManager::getBeat(std::string_view name) const {
     auto it = beats_.find(name);
     return it == beats_.end() ? nullptr : it->second.get();
 }
@@ -151,13 +154,15 @@ void SyncManager::addTriggerList(const std::string& name, std::unique_ptr<Trigge
     triggerLists_[name] = std::move(list);
 }
 
-TriggerList* SyncManager::getTriggerList(const std::string& name) const {
+TriggerList* SyncManager::getTriggerList(std::string_view name) const {
+    TriggerList* list = findTriggerList(name);
+    if (list == nullptr) logMessage("Cannot find triggers " + std::string(name) + "!");
+    return list;
+}
+
+TriggerList* SyncManager::findTriggerList(std::string_view name) const {
     auto it = triggerLists_.find(name);
-    if (it == triggerLists_.end()) {
-        logMessage("Cannot find triggers " + name + "!");
-        return nullptr;
-    }
-    return it->second.get();
+    return it == triggerLists_.end() ? nullptr : it->second.get();
 }
 
 void SyncManager::addEvent(const std::string& name, std::unique_ptr<Event> event) {
@@ -166,13 +171,15 @@ void SyncManager::addEvent(const std::string& name, std::unique_ptr<Event> event
     events_[name] = std::move(event);
 }
 
-Event* SyncManager::getEvent(const std::string& name) const {
+Event* SyncManager::getEvent(std::string_view name) const {
+    Event* event = findEvent(name);
+    if (event == nullptr) logMessage("Cannot find event " + std::string(name) + "!");
+    return event;
+}
+
+Event* SyncManager::findEvent(std::string_view name) const {
     auto it = events_.find(name);
-    if (it == events_.end()) {
-        logMessage("Cannot find event " + name + "!");
-        return nullptr;
-    }
-    return it->second.get();
+    return it == events_.end() ? nullptr : it->second.get();
 }
 
 std::vector<Event*> SyncManager::allEvents() const {
@@ -197,6 +204,15 @@ std::vector<Beat*> SyncManager::allBeats() const {
     for (const auto& entry : beats_)
         out.push_back(entry.second.get());
     return out;
+}
+
+void SyncManager::pinTime(int32_t t) {
+    timePinned = true;
+    pinnedTime = t;
+}
+
+void SyncManager::unpinTime() {
+    timePinned = false;
 }
 
 void SyncManager::updateBeats() {

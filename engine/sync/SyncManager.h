@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace democore {
@@ -94,11 +95,14 @@ public:
     static SyncManager& instance();
 
     void addBeat(const std::string& name, std::unique_ptr<Beat> beat); // replaces; resets the beat
-    Beat* getBeat(const std::string& name) const;                     // null, silently
+    Beat* getBeat(std::string_view name) const;                          // null, silently
     void addTriggerList(const std::string& name, std::unique_ptr<TriggerList> list);
-    TriggerList* getTriggerList(const std::string& name) const; // logs when missing
+    TriggerList* getTriggerList(std::string_view name) const; // logs when missing
+    // Null for a missing name, without a log line (lookups that may miss on purpose).
+    TriggerList* findTriggerList(std::string_view name) const;
     void addEvent(const std::string& name, std::unique_ptr<Event> event);
-    Event* getEvent(const std::string& name) const; // logs when missing
+    Event* getEvent(std::string_view name) const; // logs when missing
+    Event* findEvent(std::string_view name) const; // null, silently
 
     std::vector<Event*> allEvents() const;             // name order
     std::vector<TriggerList*> allTriggerLists() const; // name order
@@ -106,6 +110,10 @@ public:
 
     void updateBeats();
     void updateBeats(int32_t now);
+    // While pinned, everything that reads "now" (events, triggers, beats) reads t
+    // instead of the demo clock: a scene step sees the time it runs at.
+    void pinTime(int32_t t);
+    void unpinTime();
     void clearNewBeatFlags();
 
     // Empties the three tables; the script loader calls it before every load.
@@ -113,9 +121,9 @@ public:
 
 private:
     SyncManager() = default;
-    std::map<std::string, std::unique_ptr<Beat>> beats_;
-    std::map<std::string, std::unique_ptr<TriggerList>> triggerLists_;
-    std::map<std::string, std::unique_ptr<Event>> events_;
+    std::map<std::string, std::unique_ptr<Beat>, std::less<>> beats_;
+    std::map<std::string, std::unique_ptr<TriggerList>, std::less<>> triggerLists_;
+    std::map<std::string, std::unique_ptr<Event>, std::less<>> events_;
 };
 
 } // namespace democore

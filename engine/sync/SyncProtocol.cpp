@@ -31,6 +31,11 @@ void appendSetRow(std::vector<uint8_t>& out, uint32_t row) {
     appendBE32(out, row);
 }
 
+void appendPause(std::vector<uint8_t>& out, bool paused) {
+    out.push_back(SyncCmdPause);
+    out.push_back(paused ? 1 : 0);
+}
+
 void SyncMessageReader::reset() {
     buffer_.clear();
     start_ = 0;

@@ -5,8 +5,10 @@
 //   editor -> demo: 0 SET_KEY (u32 track, u32 row, u32 float bits, u8 type),
 //                   1 DELETE_KEY (u32 track, u32 row), 3 SET_ROW (u32 row),
 //                   4 PAUSE (u8, non-zero pauses), 5 SAVE_TRACKS (nothing)
-//   demo -> editor: 2 GET_TRACK (u32 name length, the name), 3 SET_ROW (u32 row)
-// Track numbers count the GET_TRACK requests of the connection from 0.
+//   demo -> editor: 2 GET_TRACK (u32 name length, the name), 3 SET_ROW (u32 row),
+//                   4 PAUSE (u8, non-zero paused)
+// Track numbers count the GET_TRACK requests of the connection from 0. SET_ROW and PAUSE go
+// both ways: each side tells the other where it moved the time and whether it stopped it.
 
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +68,7 @@ class SyncMessageReader {
 // The bytes of the demo's messages.
 void appendGetTrack(std::vector<uint8_t>& out, std::string_view name);
 void appendSetRow(std::vector<uint8_t>& out, uint32_t row);
+void appendPause(std::vector<uint8_t>& out, bool paused);
 
 // Big-endian fields, for the demo's messages and the editor's.
 void appendBE32(std::vector<uint8_t>& out, uint32_t v);

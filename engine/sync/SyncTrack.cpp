@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace democore {
@@ -25,6 +26,37 @@ bool SyncTrack::deleteKey(int32_t row) {
     if (it == keys_.end() || it->row != row) return false;
     keys_.erase(it);
     return true;
+}
+
+void SyncKeyEdits::apply() {
+    // Grouped by track and row; within a row the order given stays, so the last change wins.
+    std::stable_sort(edits_.begin(), edits_.end(), [](const Edit& a, const Edit& b) {
+        if (a.track != b.track) return std::less<const SyncTrack*>()(a.track, b.track);
+        return a.key.row < b.key.row;
+    });
+    for (auto group = edits_.begin(); group != edits_.end();) {
+        SyncTrack& track = *group->track;
+        const std::vector<SyncKey>& old = track.keys_;
+        merged_.clear();
+        merged_.reserve(old.size() + static_cast<size_t>(edits_.end() - group));
+        auto kept = old.begin();
+        auto edit = group;
+        for (; edit != edits_.end() && edit->track == &track; ++edit) {
+            const int32_t row = edit->key.row;
+            // Only the last change of a row counts.
+            auto next = edit + 1;
+            if (next != edits_.end() && next->track == &track && next->key.row == row) continue;
+            const auto before = std::lower_bound(kept, old.end(), row, rowBefore);
+            merged_.insert(merged_.end(), kept, before);
+            kept = before;
+            if (kept != old.end() && kept->row == row) ++kept; // replaced or deleted
+            if (!edit->remove) merged_.push_back(edit->key);
+        }
+        merged_.insert(merged_.end(), kept, old.end());
+        track.keys_.swap(merged_);
+        group = edit;
+    }
+    edits_.clear();
 }
 
 float interpolateSyncKeys(const SyncKey& from, const SyncKey& to, double t) {
@@ -54,6 +86,14 @@ float SyncTrack::valueAt(double row) const {
     const SyncKey& to = *next;
     const double t = (row - from.row) / (static_cast<double>(to.row) - from.row);
     return interpolateSyncKeys(from, to, t);
+}
+
+double SyncTiming::wholeRowAt(int32_t ms) const {
+    const double rps = rowsPerSecond();
+    if (!(rps > 0.0)) return 0.0;
+    const double row = std::floor(rowAt(ms));
+    // msAtRow rounds to the nearest millisecond: the next row may start within this one.
+    return std::round((row + 1.0) / rps * 1000.0) <= ms ? row + 1.0 : row;
 }
 
 int32_t SyncTiming::msAtRow(double row) const {

@@ -34,7 +34,8 @@ class SyncTrack {
     const std::vector<SyncKey>& keys() const { return keys_; }
     bool hasKeys() const { return !keys_.empty(); }
 
-    // A key on the same row is replaced.
+    // A key on the same row is replaced. Moves every key after the row: many keys at once
+    // go through SyncKeyEdits.
     void setKey(const SyncKey& key);
     // False when the row has no key (nothing changes then).
     bool deleteKey(int32_t row);
@@ -47,8 +48,33 @@ class SyncTrack {
     float valueAt(double row) const;
 
   private:
+    friend class SyncKeyEdits;
     std::string name_;
     std::vector<SyncKey> keys_;
+};
+
+// Key changes gathered (over a frame of the editor's messages) and applied together: each
+// track's keys are rebuilt once, in one pass, however many changes it got. One change at a
+// time moves every key after its row, so keys coming on ever lower rows would move all the
+// others each time.
+class SyncKeyEdits {
+  public:
+    void setKey(SyncTrack& track, const SyncKey& key) { edits_.push_back({&track, key, false}); }
+    void deleteKey(SyncTrack& track, int32_t row) { edits_.push_back({&track, SyncKey{row}, true}); }
+    bool empty() const { return edits_.empty(); }
+    size_t size() const { return edits_.size(); }
+    // Leaves every track as the changes, made one by one in the order given, would have;
+    // then holds none. A track of n keys given m changes costs O(n + m log m).
+    void apply();
+
+  private:
+    struct Edit {
+        SyncTrack* track;
+        SyncKey key;
+        bool remove;
+    };
+    std::vector<Edit> edits_;
+    std::vector<SyncKey> merged_; // the rebuilt keys; swapped with the track's, so kept for reuse
 };
 
 // The interpolation of one segment: t in [0, 1) from key `from` to key `to`.
@@ -63,6 +89,9 @@ struct SyncTiming {
 
     double rowsPerSecond() const { return bpm / 60.0 * rowsPerBeat; }
     double rowAt(int32_t ms) const { return ms / 1000.0 * rowsPerSecond(); }
+    // The whole row a demo time is on: the last row whose msAtRow is at or before it, so
+    // the time of a seek to a row reads back as that row (with rows at least 1 ms apart).
+    double wholeRowAt(int32_t ms) const;
     // The demo time of a row, rounded to the nearest millisecond, clamped to the clock's range.
     int32_t msAtRow(double row) const;
     bool operator==(const SyncTiming&) const = default;

@@ -57,9 +57,12 @@ int SyncTracks::loadDirectory(const std::string& dir) {
     std::vector<std::string> files;
     for (fs::directory_iterator it(dir, error), end; !error && it != end; it.increment(error)) {
         const std::string file = it->path().filename().string();
-        if (!file.empty() && file[0] != '.' && file.ends_with(kTrackFileExtension) &&
-            it->is_regular_file(error))
+        if (file.empty() || file[0] == '.' || !file.ends_with(kTrackFileExtension)) continue;
+        if (it->is_regular_file(error))
             files.push_back(file);
+        else if (it->is_directory(error))
+            logMessage("sync track file " + (dir.ends_with('/') ? dir : dir + "/") + file +
+                       " is a directory; ignored");
     }
     std::sort(files.begin(), files.end());
     const std::string folder = dir.ends_with('/') ? dir : dir + "/";
@@ -93,10 +96,19 @@ int SyncTracks::saveAll(const std::string& dir) {
     int saved = 0;
     for (const SyncTrack* t : order_) {
         std::string why;
-        if (writeTrackFile(dir, t->name(), t->keys(), why))
-            ++saved;
-        else
+        TrackFileReplacement replaced;
+        if (!writeTrackFile(dir, t->name(), t->keys(), why, &replaced)) {
             logMessage("cannot save sync track file " + folder + trackFileName(t->name()) + ": " + why);
+            continue;
+        }
+        ++saved;
+        if (replaced.keptPrevious)
+            logMessage("sync track " + t->name() + " saved with " + std::to_string(t->keys().size()) +
+                       " keys over " +
+                       (replaced.previousKeys < 0 ? std::string("a file that was not a readable track")
+                                                  : std::to_string(replaced.previousKeys) + " keys") +
+                       "; the previous file is kept as " + folder + trackFileName(t->name()) +
+                       kTrackBackupExtension);
     }
     logMessage("saved " + std::to_string(saved) + " sync tracks to " + folder);
     return saved;

@@ -40,8 +40,9 @@ class SyncTracks {
     // many were read. Logs "read N sync tracks from DIR" when the folder exists.
     int loadDirectory(const std::string& dir);
     // Writes every known track (empty ones too: a track whose keys were all deleted must not
-    // come back from an older file). Logs "saved N sync tracks to DIR". Returns how many
-    // were written.
+    // come back from an older file). A file holding keys that is replaced stays beside the
+    // new one as its backup, with one line naming the track and both key counts. Logs
+    // "saved N sync tracks to DIR". Returns how many were written.
     int saveAll(const std::string& dir);
 
     // Forgets every track (tests). Pointers handed out stay valid: the tracks are retired, not freed.

@@ -151,22 +151,35 @@ bool decodeTrackFile(const uint8_t* data, size_t size, std::vector<SyncKey>& key
     return true;
 }
 
-bool writeTrackFile(const std::string& dir, const std::string& name, const std::vector<SyncKey>& keys,
-                    std::string& why) {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const std::string folder = dir.empty() ? std::string(".") : dir;
-    if (!fs::is_directory(folder, error)) {
-        fs::create_directories(folder, error);
-        if (error) {
-            why = "cannot create " + folder + " (" + error.message() + ")";
-            return false;
-        }
-    }
-    const std::string target = (fs::path(folder) / trackFileName(name)).string();
-    const std::string temporary = target + ".tmp";
-    const std::vector<uint8_t> bytes = encodeTrackFile(keys);
+namespace {
 
+// A real track file is small; anything far larger is not one.
+constexpr std::streamoff kLargestTrackFile = std::streamoff(1) << 28;
+
+bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        why = "cannot be opened";
+        return false;
+    }
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || size > kLargestTrackFile) {
+        why = "cannot be read whole";
+        return false;
+    }
+    in.seekg(0, std::ios::beg);
+    bytes.resize(static_cast<size_t>(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        why = "cannot be read whole";
+        return false;
+    }
+    return true;
+}
+
+// TARGET.tmp written and flushed, then put in TARGET's place. The folder is not flushed.
+bool writeReplacing(const std::string& target, const std::vector<uint8_t>& bytes, std::string& why) {
+    const std::string temporary = target + ".tmp";
     std::FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) {
         why = errnoText("cannot open " + temporary);
@@ -183,34 +196,52 @@ bool writeTrackFile(const std::string& dir, const std::string& name, const std::
         ok = false;
     }
     if (ok && !replaceFile(temporary, target, why)) ok = false;
-    if (!ok) {
-        std::remove(temporary.c_str());
-        return false;
+    if (!ok) std::remove(temporary.c_str());
+    return ok;
+}
+
+} // namespace
+
+bool writeTrackFile(const std::string& dir, const std::string& name, const std::vector<SyncKey>& keys,
+                    std::string& why, TrackFileReplacement* replacement) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const std::string folder = dir.empty() ? std::string(".") : dir;
+    if (!fs::is_directory(folder, error)) {
+        fs::create_directories(folder, error);
+        if (error) {
+            why = "cannot create " + folder + " (" + error.message() + ")";
+            return false;
+        }
     }
-    // The rename itself is on disk only once the folder is.
+    const std::string target = (fs::path(folder) / trackFileName(name)).string();
+    const std::vector<uint8_t> bytes = encodeTrackFile(keys);
+    TrackFileReplacement replaced;
+
+    // The file being replaced is kept when it holds keys the new one may lack: an editor
+    // without its document saves every track empty.
+    std::vector<uint8_t> previous;
+    std::string unused;
+    if (fs::is_regular_file(target, error) && readWholeFile(target, previous, unused) && previous != bytes) {
+        std::vector<SyncKey> previousKeys;
+        if (decodeTrackFile(previous.data(), previous.size(), previousKeys, unused))
+            replaced.previousKeys = static_cast<int>(previousKeys.size());
+        if (replaced.previousKeys != 0) {
+            replaced.backupPath = target + kTrackBackupExtension;
+            if (!writeReplacing(replaced.backupPath, previous, why)) return false;
+            replaced.keptPrevious = true;
+        }
+    }
+    if (!writeReplacing(target, bytes, why)) return false;
+    // The renames themselves are on disk only once the folder is.
     syncToDisk(folder);
+    if (replacement != nullptr) *replacement = replaced;
     return true;
 }
 
 bool readTrackFile(const std::string& path, std::vector<SyncKey>& keys, std::string& why) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        why = "cannot be opened";
-        return false;
-    }
-    // A real track file is small; anything far larger is not one.
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > (std::streamoff(1) << 28)) {
-        why = "cannot be read whole";
-        return false;
-    }
-    in.seekg(0, std::ios::beg);
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        why = "cannot be read whole";
-        return false;
-    }
+    std::vector<uint8_t> bytes;
+    if (!readWholeFile(path, bytes, why)) return false;
     return decodeTrackFile(bytes.data(), bytes.size(), keys, why);
 }
 

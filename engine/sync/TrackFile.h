@@ -37,11 +37,26 @@ std::vector<uint8_t> encodeTrackFile(const std::vector<SyncKey>& keys);
 // strictly rising.
 bool decodeTrackFile(const uint8_t* data, size_t size, std::vector<SyncKey>& keys, std::string& why);
 
+// The one generation of a track file that a write keeps: DIR/ENCODED.track.bak. The
+// directory reader lists only names ending in ".track", so it is never read as a track.
+constexpr const char* kTrackBackupExtension = ".bak";
+
+// What a write did to the file it replaced. The previous file is kept as the backup when
+// it held keys (or was not a readable track file at all) and differs from the new one; an
+// earlier backup is replaced.
+struct TrackFileReplacement {
+    bool keptPrevious = false;
+    int previousKeys = -1; // its key count; -1 when it was not a readable track file
+    std::string backupPath;
+};
+
 // Writes DIR/ENCODED.track so that a crash at any moment leaves either the old file or the
 // new one: a temporary file beside it, flushed to disk, renamed over, and the folder
-// flushed. The folder is created when missing. False with the reason on failure.
+// flushed. The previous file is first kept as its backup (written the same way) when the
+// replacement says so. The folder is created when missing. False with the reason on
+// failure; the old file is then untouched.
 bool writeTrackFile(const std::string& dir, const std::string& name, const std::vector<SyncKey>& keys,
-                    std::string& why);
+                    std::string& why, TrackFileReplacement* replacement = nullptr);
 // Reads and decodes one file. False with the reason.
 bool readTrackFile(const std::string& path, std::vector<SyncKey>& keys, std::string& why);
 

@@ -7,6 +7,7 @@
 #include "script/ParamStore.h"
 #include "sync/SyncManager.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace democore {
@@ -44,7 +45,19 @@ const char* heartPick() {
 
 } // namespace
 
+void FadingItem::settle() {
+    previousPosition = position;
+    previousAngle = angle;
+    previousAlpha = alpha;
+}
+
+FadingItem::Look FadingItem::lookAt(float f) const {
+    return {previousPosition + (position - previousPosition) * f, previousAngle + (angle - previousAngle) * f,
+            previousAlpha + (alpha - previousAlpha) * f};
+}
+
 bool FadingItem::tick() {
+    settle();
     position += velocity;
     angle += spin;
     if (state == FadingIn) {
@@ -99,6 +112,7 @@ Photo Photo::spawn(const Vector3& origin, const std::string& name) {
     p.size = drawFrom("photosize");
     p.corners = pictureCorners(p.size, imageAspect(name));
     p.fadeSpeed = drawFrom("photofadespeed");
+    p.settle();
     return p;
 }
 
@@ -124,6 +138,7 @@ Particle Particle::spawn(const Vector3& origin) {
     // Particles share the photos' fade range.
     p.fadeSpeed = drawFrom("photofadespeed");
     p.textureName = chooseRainTexture();
+    p.settle();
     return p;
 }
 
@@ -150,16 +165,8 @@ float eventProgress(const char* name) {
     return e == nullptr ? 0.0f : e->progress();
 }
 
-float& bandFade() {
-    static float fade = 0.0f;
-    return fade;
-}
-
-float advanceBandFade() {
-    float& fade = bandFade();
-    fade += 0.005f;
-    if (fade > 1.0f) fade = 1.0f;
-    return fade;
+float advanceBandFade(float fade) {
+    return std::min(fade + kBandFadeStep, 1.0f);
 }
 
 void layoutText3D(const Font& font, const Vector3& origin, const std::string& text, float factor,

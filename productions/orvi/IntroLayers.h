@@ -28,9 +28,25 @@ struct FadingItem {
     float spin = 0.0f;
     Vector3 position;
     Vector3 velocity;
+    // Before the last step: what a frame between that step and the next one moves from.
+    Vector3 previousPosition;
+    float previousAngle = 0.0f;
+    float previousAlpha = 0.0f;
 
-    // One 10 ms step; false once the fade-out is over and the item must go.
+    // One 10 ms step; false once the fade-out is over and the item must go. Keeps the
+    // state before it as the previous one.
     bool tick();
+    // The previous state becomes the current one (a new item, or one not stepped).
+    void settle();
+
+    // Where and how the item is drawn at a step fraction f: previous + (current -
+    // previous) * f.
+    struct Look {
+        Vector3 position;
+        float angle;
+        float alpha;
+    };
+    Look lookAt(float f) const;
 };
 
 struct Photo : FadingItem {
@@ -57,8 +73,9 @@ struct Particle : FadingItem {
 
 // The photos in order, each after its shadow, and the particles in order (GL). Both
 // draw as the items' own draw functions would, one after the other.
-void drawPhotos(const std::vector<Photo>& photos);
-void drawParticles(const std::vector<Particle>& particles);
+// Each item as it looks at step fraction f (FadingItem::lookAt).
+void drawPhotos(const std::vector<Photo>& photos, float f);
+void drawParticles(const std::vector<Particle>& particles, float f);
 
 // Live particles never exceed this; spawns beyond it are dropped.
 inline constexpr size_t kMaxParticles = 500;
@@ -105,10 +122,11 @@ template <class SpawnFn> int drainSpawnTimer(float& timer, float interval, Spawn
     return count;
 }
 
-// Opacity of the scroller: grows by 0.005 per drawn frame up to 1, never reset.
-float& bandFade();
-// bandFade += 0.005, limited to 1; returns the new value.
-float advanceBandFade();
+// Opacity of the scroller's band and text: grows by kBandFadeStep per 10 ms step up to
+// 1 (over its first 3.33 s).
+inline constexpr float kBandFadeStep = 0.003f;
+// fade + kBandFadeStep, limited to 1.
+float advanceBandFade(float fade);
 
 // One glyph of world-space text: texture rectangle and the quad's left, right, top and
 // bottom edges (world y grows upwards, so bottom < top).

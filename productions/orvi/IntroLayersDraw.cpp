@@ -69,7 +69,7 @@ void Particle::draw() const {
     drawSprite(textureName, position, pictureCorners(size, 1.0f), angle, alpha);
 }
 
-void drawPhotos(const std::vector<Photo>& photos) {
+void drawPhotos(const std::vector<Photo>& photos, float f) {
     if (photos.empty()) return;
     ParamStore& params = ParamStore::instance();
     const float shadowAlpha = params.getFloat("shadowalpha");
@@ -80,33 +80,34 @@ void drawPhotos(const std::vector<Photo>& photos) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (const Photo& photo : photos) {
+        const FadingItem::Look look = photo.lookAt(f);
         // The shadow fades with the square of the photo's opacity; while it is too faint
         // to move any pixel of an 8-bit picture (the first and last steps of a fade) its
         // quad is left out.
-        const float shadow = shadowAlpha * photo.alpha * photo.alpha;
+        const float shadow = shadowAlpha * look.alpha * look.alpha;
         if (shadow >= 0.5f / 255.0f) {
             glDisable(GL_TEXTURE_2D);
             glColor4f(0.0f, 0.0f, 0.0f, shadow);
-            const Vector3 at = photo.position + shadowOffset;
+            const Vector3 at = look.position + shadowOffset;
             glPushMatrix();
             glTranslatef(at.x, at.y, at.z);
-            quadThrough(photo.corners, photo.angle, false);
+            quadThrough(photo.corners, look.angle, false);
             glPopMatrix();
         }
 
         textures.bindTexture(photo.textureName, GL_TEXTURE0);
         glEnable(GL_TEXTURE_2D);
-        glColor4f(1.0f, 1.0f, 1.0f, photo.alpha);
+        glColor4f(1.0f, 1.0f, 1.0f, look.alpha);
         glPushMatrix();
-        glTranslatef(photo.position.x, photo.position.y, photo.position.z);
-        quadThrough(photo.corners, photo.angle, true);
+        glTranslatef(look.position.x, look.position.y, look.position.z);
+        quadThrough(photo.corners, look.angle, true);
         glPopMatrix();
     }
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
 }
 
-void drawParticles(const std::vector<Particle>& particles) {
+void drawParticles(const std::vector<Particle>& particles, float f) {
     if (particles.empty()) return;
     // Four corners per particle, already turned and placed in the world, with their
     // texture coordinates and the particle's opacity; kept from frame to frame.
@@ -116,13 +117,14 @@ void drawParticles(const std::vector<Particle>& particles) {
     colours.clear();
     static constexpr float kTexCoords[4][2] = {{0.0f, 1.0f}, {1.0f, 1.0f}, {1.0f, 0.0f}, {0.0f, 0.0f}};
     for (const Particle& particle : particles) {
+        const FadingItem::Look look = particle.lookAt(f);
         const std::array<Vector3, 4> corners = pictureCorners(particle.size, 1.0f);
         for (int i = 0; i < 4; ++i) {
-            const Vector3 c = rotateCorner(corners[i], particle.angle);
-            positions.insert(positions.end(), {particle.position.x + c.x, particle.position.y + c.y,
-                                               particle.position.z + c.z});
+            const Vector3 c = rotateCorner(corners[i], look.angle);
+            positions.insert(positions.end(),
+                             {look.position.x + c.x, look.position.y + c.y, look.position.z + c.z});
             texCoords.insert(texCoords.end(), {kTexCoords[i][0], kTexCoords[i][1]});
-            colours.insert(colours.end(), {1.0f, 1.0f, 1.0f, particle.alpha});
+            colours.insert(colours.end(), {1.0f, 1.0f, 1.0f, look.alpha});
         }
     }
     glDisable(GL_DEPTH_TEST);
@@ -150,7 +152,7 @@ void drawParticles(const std::vector<Particle>& particles) {
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
     // The colour array leaves the current colour undefined: give it the last particle's.
-    glColor4f(1.0f, 1.0f, 1.0f, particles.back().alpha);
+    glColor4f(1.0f, 1.0f, 1.0f, particles.back().lookAt(f).alpha);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
 }

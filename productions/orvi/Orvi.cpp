@@ -63,7 +63,6 @@ std::array<std::string, kPhotoCount>& photoNames() {
 
 void resetIntroStateForTests() {
     photoNames() = initialPhotoNames();
-    bandFade() = 0.0f;
 }
 
 TitlePlacement titlePlacement(float x) {
@@ -77,7 +76,8 @@ TitlePlacement titlePlacement(float x) {
 void Orvi::init() {
     ParamStore::instance().useNamespace(kNamespace);
     photoTimer = 0.0f;
-    scrollPosition = Vector3();
+    scrollPosition = previousScrollPosition = Vector3();
+    bandFade = previousBandFade = 0.0f;
     photoIndex = 0;
     photos.clear();
     particleTimer = 0.0f;
@@ -86,9 +86,10 @@ void Orvi::init() {
     // the camera must already look at the scroll point.
     followScrollPosition();
 
-    // Every run and every re-initialisation starts from a different state.
-    seedRandom(DemoSystem::instance().ticks());
+    // The order comes from the generator alone (the demo seeds the scene's own by its
+    // name): every run, reload and capture shows the photographs in the same order.
     auto& names = photoNames();
+    names = initialPhotoNames();
     for (int n = 0; n < 100; ++n) {
         const int i = photoSwapIndex();
         const int j = photoSwapIndex();
@@ -108,9 +109,44 @@ std::string Orvi::nextPhotoName() {
     return name;
 }
 
+void Orvi::followShownScrollPosition() {
+    const Vector3 shown = shownScrollPosition();
+    cameraEye = shown + Vector3(0.0f, 0.0f, 10.0f);
+    cameraTarget = shown;
+    cameraUp = Vector3(0.0f, 1.0f, 0.0f);
+}
+
+std::unique_ptr<SceneState> Orvi::saveState() const {
+    return std::make_unique<CopiedSceneState<Stepped>>(Stepped{scrollPosition, previousScrollPosition,
+                                                               photoTimer, particleTimer, bandFade,
+                                                               previousBandFade, photoIndex, photos, particles});
+}
+
+void Orvi::restoreState(const SceneState& state) {
+    const Stepped& s = static_cast<const CopiedSceneState<Stepped>&>(state).value;
+    scrollPosition = s.scrollPosition;
+    previousScrollPosition = s.previousScrollPosition;
+    photoTimer = s.photoTimer;
+    particleTimer = s.particleTimer;
+    bandFade = s.bandFade;
+    previousBandFade = s.previousBandFade;
+    photoIndex = s.photoIndex;
+    photos = s.photos;
+    particles = s.particles;
+    followScrollPosition();
+}
+
 void Orvi::update() {
     ParamStore& params = ParamStore::instance();
     params.useNamespace(kNamespace);
+    previousScrollPosition = scrollPosition;
+    previousBandFade = bandFade;
+    bandFade = advanceBandFade(bandFade);
+    // Items that this step does not move stand still between the last two steps.
+    for (Photo& photo : photos)
+        photo.settle();
+    for (Particle& particle : particles)
+        particle.settle();
     scrollPosition.y += params.getFloat("scrollspeed");
     followScrollPosition();
     if (eventStarted("photostart")) updatePhotos();
@@ -145,12 +181,15 @@ void Orvi::applyCamera() const {
 
 void Orvi::draw() {
     ParamStore::instance().useNamespace(kNamespace);
+    // Everything that moves per step is drawn between its last two steps, at the
+    // frame's time.
+    followShownScrollPosition();
     applyCamera();
     drawPlasma();
     drawTitle();
     applyCamera();
-    drawPhotos(photos);
-    drawParticles(particles);
+    drawPhotos(photos, stepFraction);
+    drawParticles(particles, stepFraction);
     drawScroller();
 
     const float f = eventProgress("fadeout");
@@ -205,14 +244,15 @@ void Orvi::drawTitle() {
 }
 
 void Orvi::drawScroller() {
-    const Vector3 p = scrollPosition;
+    const Vector3 p = shownScrollPosition();
+    const float fade = between(previousBandFade, bandFade);
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
     // The band is plain colour whatever the layers before it left bound.
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glColor4f(0.0f, 0.0f, 0.0f, bandFade() * 0.7f);
+    glColor4f(0.0f, 0.0f, 0.0f, fade * 0.7f);
     glBegin(GL_QUADS);
     glVertex3f(p.x - 20.0f, p.y + 2.0f, p.z);
     glVertex3f(p.x + 20.0f, p.y + 2.0f, p.z);
@@ -221,7 +261,7 @@ void Orvi::drawScroller() {
     glEnd();
     glDepthMask(GL_TRUE);
 
-    const float alpha = advanceBandFade();
+    const float alpha = fade;
     const float x = 4.0f - ParamStore::instance().getFloat("scrollerspeed") * progress;
     static const std::string text = orviScrollerText(); // one copy, not one per frame
     drawText3D(p + Vector3(x, 3.0f, 0.0f), text, 1.0f, alpha);

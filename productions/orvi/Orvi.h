@@ -13,10 +13,11 @@
 
 namespace democore {
 
-// The photographs in the order they are shown; every init shuffles it further.
+// The photographs in the order they are shown; every init shuffles them from the
+// numbered order with the scene's generator, so every run shows the same order.
 inline constexpr int kPhotoCount = 61;
 std::array<std::string, kPhotoCount>& photoNames();
-// "001.jpg" ... "061.jpg" in order, and bandFade back to 0 (tests).
+// "001.jpg" ... "061.jpg" in order (tests).
 void resetIntroStateForTests();
 
 // Where and how opaque the title is at an event progress x.
@@ -35,6 +36,8 @@ class Orvi : public Scene {
     void reset() override {}
     void update() override;
     void draw() override;
+    std::unique_ptr<SceneState> saveState() const override;
+    void restoreState(const SceneState& state) override;
 
     void applyCamera() const;
     std::string nextPhotoName();
@@ -45,6 +48,9 @@ class Orvi : public Scene {
     void drawScroller();
     // Camera 10 units in front of the scroll point, looking at it with y up.
     void followScrollPosition();
+    // The camera and scroll point at the frame's time (between the last two steps).
+    void followShownScrollPosition();
+    Vector3 shownScrollPosition() const { return between(previousScrollPosition, scrollPosition); }
 
     Vector3 scrollPosition;
     Vector3 cameraEye{0.0f, 0.0f, 10.0f};
@@ -55,6 +61,20 @@ class Orvi : public Scene {
     int photoIndex = 0;
     std::vector<Photo> photos;
     std::vector<Particle> particles;
+    // Before the last step.
+    Vector3 previousScrollPosition;
+    // Opacity of the scroller's band and text (advanceBandFade per step).
+    float bandFade = 0.0f;
+    float previousBandFade = 0.0f;
+
+    // Everything the steps change, as saveState copies it.
+    struct Stepped {
+        Vector3 scrollPosition, previousScrollPosition;
+        float photoTimer, particleTimer, bandFade, previousBandFade;
+        int photoIndex;
+        std::vector<Photo> photos;
+        std::vector<Particle> particles;
+    };
 };
 
 } // namespace democore

@@ -38,7 +38,7 @@ wait_app 60; rc="$RC"
 [ "$rc" = 0 ] || fail "garbage script: exit code $rc"
 listed="$(grep -c '!! parse error' "$WORK/log.txt")"
 [ "$listed" = 50 ] || fail "garbage script: $listed parse errors listed"
-log_messages | grep -qE '^script file data/script.txt: [0-9]+ more parse errors not listed$' ||
+grep -qE '^script file data/script.txt: [0-9]+ more parse errors not listed$' <<<"$(log_messages)" ||
   fail "garbage script: no count of the errors not listed"
 # Control bytes never reach the log as they are.
 if LC_ALL=C grep -q $'[\x01-\x08\x0b\x0c\x0e-\x1f\x7f]' "$WORK/log.txt"; then
@@ -62,13 +62,13 @@ wait_caption_time "$id" 3000
 press '^time = ' Escape
 wait_app 60; rc="$RC"
 [ "$rc" = 0 ] || fail "lost brace: exit code $rc"
-log_messages | grep -qE '^!! parse error on line\([0-9]+\) : poems are not supported in this prod type$' ||
+grep -qE '^!! parse error on line\([0-9]+\) : poems are not supported in this prod type$' <<<"$(log_messages)" ||
   fail "lost brace: the poem block was not refused by name"
 expect_not_in_log "!! parse error on line($(( $(wc -l <"$script") - 3 ))) : unknown block = poem"
 missing="$(log_messages | grep -c "from params though it doesn't exist!$" || true)"
 [ "$missing" -gt 0 ] || fail "lost brace: no missing parameter was logged"
 repeated="$(log_messages | grep "from params though it doesn't exist!$" | sort | uniq -d)"
 [ -z "$repeated" ] || fail "lost brace: logged more than once: $repeated"
-log_messages | grep -qE "^repeated [0-9]+ times: trying to get [a-zA-Z0-9]+ \".*\" from params though it doesn't exist! \(namespace orvi\)$" ||
+grep -qE "^repeated [0-9]+ times: trying to get [a-zA-Z0-9]+ \".*\" from params though it doesn't exist! \(namespace orvi\)$" <<<"$(log_messages)" ||
   fail "lost brace: no count of the repeats at the end"
 echo "ok"

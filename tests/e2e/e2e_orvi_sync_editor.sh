@@ -8,20 +8,9 @@
 # demo plays on, and it connects again once the editor is back.
 ORVI="$1"; ROOT="$2"
 source "$(dirname "$0")/lib.sh"
-BIN="$(dirname "$ORVI")"
+source "$(dirname "$0")/sync_editor_lib.sh"
 GRAB="$BIN/grab_screen"
-EDITOR="$BIN/fake_sync_editor"
 [ -x "$GRAB" ] || fail "grab_screen not built next to orvi"
-[ -x "$EDITOR" ] || fail "fake_sync_editor not built next to orvi"
-export SDL_AUDIODRIVER=dummy
-
-EDITOR_PID=""
-stop_editor() {
-  [ -n "$EDITOR_PID" ] && kill "$EDITOR_PID" 2>/dev/null
-  [ -n "$EDITOR_PID" ] && wait "$EDITOR_PID" 2>/dev/null
-  EDITOR_PID=""
-}
-trap 'stop_editor; cleanup' EXIT
 
 start_xvfb
 new_workdir with-data
@@ -45,65 +34,31 @@ grep -q "jumptime = 7500" "$WORK/data/script.txt" || fail "could not set the jum
 cp "$WORK/data/script.txt" "$WORK/script_without_editor.txt"
 
 # The editor first: the script names its port.
-EVENTS="$WORK/editor_events.txt"
-FIFO="$WORK/editor_commands"
-mkfifo "$FIFO"
-: >"$EVENTS"
-"$EDITOR" 0 "$FIFO" "$EVENTS" &
-EDITOR_PID=$!
-exec 3<>"$FIFO"
-editor() { printf '%s\n' "$*" >&3; }
-# wait_event REGEX [SECONDS] [FROM_LINE]: waits for an editor event line after FROM_LINE.
-wait_event() {
-  local i
-  for i in $(seq $(( ${2:-60} * 10 ))); do
-    tail -n +"$(( ${3:-0} + 1 ))" "$EVENTS" | grep -qE -- "$1" && return 0
-    sleep 0.1
-  done
-  echo "--- editor events ---" >&2; cat "$EVENTS" >&2
-  fail "the editor did not see '$1'"
-}
-wait_event '^listening [0-9]+$' 10
-PORT="$(sed -nE 's/^listening ([0-9]+)$/\1/p' "$EVENTS" | head -n 1)"
-sed -i -E "s/^\tdevelopermode = true$/\tdevelopermode = true\n\tsynceditor = 127.0.0.1:$PORT/" "$WORK/data/script.txt"
-grep -q "synceditor = 127.0.0.1:$PORT" "$WORK/data/script.txt" || fail "could not name the editor in the script"
+start_editor
+name_editor_in_script
 
 echo "$(date +%T) starting the demo with the editor"
-start_app
-press '^Orvi Velunor$' Return
-wait_started
-win="$(demo_window)" || exit 1
+start_demo_with_editor
+win="$WIN"
 
-# Connected; every orvi: parameter track asked for, none twice.
-wait_event '^track [0-9]+ orvi:scrollerspeed$' 60
-expect_in_order "sync editor connected at 127.0.0.1:$PORT"
+# Connected; every orvi: parameter track asked for (the editor may take the requests in
+# more than one read), none twice.
 for name in scrollspeed scrollerspeed photoaddinterval shadowalpha particleaddinterval; do
-  grep -qE "^track [0-9]+ orvi:$name$" "$EVENTS" || fail "the demo did not ask for orvi:$name"
+  wait_event "^track [0-9]+ orvi:$name$" 30
 done
 dupes="$(sed -nE 's/^track [0-9]+ //p' "$EVENTS" | sort | uniq -d)"
 [ -z "$dupes" ] || fail "tracks asked for twice on one connection: $dupes"
 # Playing, the demo tells the editor its row.
 wait_event '^row [0-9]+$' 30
 
-# still_time: waits until the caption's time stands still and prints it.
-still_time() {
-  local i a b
-  for i in $(seq 100); do
-    a="$(caption_time "$win")"; sleep 0.3; b="$(caption_time "$win")"
-    if [ -n "$a" ] && [ "$a" = "$b" ]; then echo "$a"; return 0; fi
-  done
-  fail "the caption's time never stood still (last: $a, $b)"
-}
-
 # PAUSE stops the clock (once the scroller has run far enough to fill the band), SET_ROW
 # moves it: row 120 at 120 BPM and 8 rows a beat is 7.5 s.
 echo "$(date +%T) pausing and seeking"
 wait_caption_time "$win" 2500
 editor pause 1
-still_time >/dev/null
+still_time "$win" >/dev/null
 editor row 120
-for i in $(seq 100); do [ "$(caption_time "$win")" = 7500 ] && break; sleep 0.1; done
-[ "$(caption_time "$win")" = 7500 ] || fail "SET_ROW 120 did not move the caption to 7500 (it shows $(caption_time "$win"))"
+wait_caption_at "$win" 7500 30
 sleep 1
 [ "$(caption_time "$win")" = 7500 ] || fail "the paused clock moved on to $(caption_time "$win")"
 
@@ -154,7 +109,7 @@ with_key="$(settled_frame)" || exit 1
 # SAVE_TRACKS: every track written to data/tracks/.
 echo "$(date +%T) saving"
 editor save
-for i in $(seq 100); do grep -qE "saved [0-9]+ sync tracks to data/tracks/" <<<"$(log_messages)" && break; sleep 0.1; done
+wait_log_match '^saved [0-9]+ sync tracks to data/tracks/$' 30
 saved="$(log_messages | sed -nE 's/^saved ([0-9]+) sync tracks to data\/tracks\/$/\1/p' | tail -n 1)"
 [ -n "$saved" ] && [ "$saved" -ge 5 ] || fail "no 'saved N sync tracks to data/tracks/' line"
 [ "$(stat -c %s "$WORK/data/tracks/orvi-3Ascrollerspeed.track")" = 13 ] || fail "orvi-3Ascrollerspeed.track is not one key long"
@@ -169,23 +124,24 @@ t="$(caption_time "$win")"
 wait_caption_time "$win" $(( t + 300 ))
 editor drop
 wait_event '^dropped$' 10
-expect_in_order "sync editor connection to 127.0.0.1:$PORT closed: the editor closed the connection"
+# The demo sees the end of the connection on one of its next frames.
+wait_log "sync editor connection to 127.0.0.1:$PORT closed: the editor closed the connection" 30
 t="$(caption_time "$win")"
 wait_caption_time "$win" $(( t + 500 ))
+lines="$(event_lines)"
 editor listen
-lines="$(wc -l <"$EVENTS")"
 wait_event '^greeting ok$' 30 "$lines"
 wait_event '^track [0-9]+ orvi:scrollerspeed$' 30 "$lines"
-sleep 0.5
-lines="$(wc -l <"$EVENTS")"
+lines="$(event_lines)"
 editor garbage
-for i in $(seq 100); do grep -qxF "sync editor connection to 127.0.0.1:$PORT closed: unknown command 238" <<<"$(log_messages)" && break; sleep 0.1; done
+wait_log "sync editor connection to 127.0.0.1:$PORT closed: unknown command 238" 30
 expect_in_order "sync editor connection to 127.0.0.1:$PORT closed: the editor closed the connection" \
   "sync editor connected at 127.0.0.1:$PORT" "sync editor connection to 127.0.0.1:$PORT closed: unknown command 238"
 t="$(caption_time "$win")"
 wait_caption_time "$win" $(( t + 500 ))
 wait_event '^greeting ok$' 30 "$lines"
-[ "$(log_messages | grep -cxF "sync editor connected at 127.0.0.1:$PORT")" = 3 ] || fail "the demo did not connect a third time"
+# The demo logs the connection once the editor's answer to the greeting has come.
+wait_log "sync editor connected at 127.0.0.1:$PORT" 30 3
 
 press '^time = ' Escape
 wait_app 60
@@ -203,7 +159,7 @@ wait_started
 win="$(demo_window)" || exit 1
 expect_in_order "read $saved sync tracks from data/tracks/"
 hold_key "$win" space
-still_time >/dev/null
+still_time "$win" >/dev/null
 for attempt in 1 2 3 4 5; do
   hold_key "$win" j
   for i in $(seq 20); do [ "$(caption_time "$win")" = 7500 ] && break 2; sleep 0.1; done

@@ -8,10 +8,14 @@
 //   EVENTS    a file this program appends what happens to, one line each:
 //             "listening PORT", "connected", "greeting ok", "greeting bad",
 //             "track N NAME" (a GET_TRACK, numbered from 0 per connection), "row R" (a
-//             SET_ROW from the demo), "closed", "error TEXT"
+//             SET_ROW from the demo), "pause 0|1" (a PAUSE from the demo), "flood begins",
+//             "flood sent" (all of a flood handed to the socket), "closed", "error TEXT"
 // Commands: "key NAME ROW VALUE TYPE", "delete NAME ROW", "row R", "pause 0|1", "save",
-//           "garbage" (an unknown command byte), "drop" (close and stop listening),
-//           "listen" (listen again), "quit".
+//           "flood NAME COUNT VALUE" (COUNT step keys of VALUE on rows COUNT-1 down to 0,
+//           each below all before it), "garbage" (an unknown command byte), "drop" (close
+//           and stop listening), "listen" (listen again), "quit".
+// What it sends is queued and written as the demo takes it, so it reads the demo's
+// messages all the while.
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -36,6 +40,9 @@ int listener = -1;
 int client = -1;
 uint16_t port = 0;
 std::vector<uint8_t> incoming;
+std::vector<uint8_t> outgoing; // queued for the demo
+size_t outgoingAt = 0;
+bool floodPending = false; // a flood is in `outgoing`
 bool greeted = false;
 std::vector<std::string> requested; // this connection's GET_TRACKs, in order
 std::map<std::string, std::map<uint32_t, std::pair<float, uint8_t>>> keys;
@@ -54,20 +61,36 @@ uint32_t get32(const uint8_t* p) {
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
 }
 
+void closeClient();
+
+// Writes what the socket takes now of the queue.
+void flushOutgoing() {
+    while (client >= 0 && outgoingAt < outgoing.size()) {
+        const ssize_t n = ::send(client, outgoing.data() + outgoingAt, outgoing.size() - outgoingAt,
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return;
+        if (n <= 0) {
+            event("error send failed");
+            closeClient();
+            return;
+        }
+        outgoingAt += static_cast<size_t>(n);
+    }
+    outgoing.clear();
+    outgoingAt = 0;
+    if (floodPending) {
+        floodPending = false;
+        event("flood sent");
+    }
+}
+
 void sendBytes(const std::vector<uint8_t>& bytes) {
     if (client < 0) {
         event("error no demo connected");
         return;
     }
-    size_t at = 0;
-    while (at < bytes.size()) {
-        const ssize_t n = ::send(client, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
-        if (n <= 0) {
-            event("error send failed");
-            return;
-        }
-        at += static_cast<size_t>(n);
-    }
+    outgoing.insert(outgoing.end(), bytes.begin(), bytes.end());
+    flushOutgoing();
 }
 
 void closeClient() {
@@ -75,6 +98,9 @@ void closeClient() {
     ::close(client);
     client = -1;
     incoming.clear();
+    outgoing.clear();
+    outgoingAt = 0;
+    floodPending = false;
     greeted = false;
     requested.clear();
     event("closed");
@@ -155,6 +181,10 @@ void readDemo() {
             if (incoming.size() < 5) return;
             event("row " + std::to_string(get32(&incoming[1])));
             incoming.erase(incoming.begin(), incoming.begin() + 5);
+        } else if (command == 4) {
+            if (incoming.size() < 2) return;
+            event(std::string("pause ") + (incoming[1] != 0 ? "1" : "0"));
+            incoming.erase(incoming.begin(), incoming.begin() + 2);
         } else {
             event("error unknown command " + std::to_string(command) + " from the demo");
             closeClient();
@@ -207,6 +237,27 @@ void runCommand(const std::string& line) {
         sendBytes({4, static_cast<uint8_t>(flag != 0)});
     } else if (verb == "save") {
         sendBytes({5});
+    } else if (verb == "flood") {
+        std::string name;
+        uint32_t count = 0;
+        float value = 0;
+        in >> name >> count >> value;
+        const int index = trackIndex(name);
+        if (!in || index < 0) {
+            event("error bad flood: " + line);
+            return;
+        }
+        std::vector<uint8_t> out;
+        out.reserve(static_cast<size_t>(count) * 14);
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint32_t row = count - 1 - i;
+            keys[name][row] = {value, 0};
+            const std::vector<uint8_t> key = setKeyMessage(static_cast<uint32_t>(index), row, value, 0);
+            out.insert(out.end(), key.begin(), key.end());
+        }
+        event("flood begins");
+        floodPending = true;
+        sendBytes(out);
     } else if (verb == "garbage") {
         sendBytes({0xEE});
     } else if (verb == "drop") {
@@ -242,7 +293,8 @@ int main(int argc, char** argv) {
     if (!startListening()) return 1;
     std::string pending;
     for (;;) {
-        pollfd fds[3] = {{commands, POLLIN, 0}, {listener, POLLIN, 0}, {client, POLLIN, 0}};
+        const short clientEvents = static_cast<short>(POLLIN | (outgoing.empty() ? 0 : POLLOUT));
+        pollfd fds[3] = {{commands, POLLIN, 0}, {listener, POLLIN, 0}, {client, clientEvents, 0}};
         if (::poll(fds, 3, 1000) < 0 && errno != EINTR) return 1;
         if (fds[0].revents & POLLIN) {
             char buffer[512];
@@ -266,6 +318,7 @@ int main(int argc, char** argv) {
                 }
             }
         }
+        if (client >= 0 && (fds[2].revents & POLLOUT)) flushOutgoing();
         if (client >= 0 && (fds[2].revents & (POLLIN | POLLHUP | POLLERR))) {
             uint8_t buffer[4096];
             const ssize_t n = ::recv(client, buffer, sizeof buffer, 0);

@@ -81,6 +81,7 @@ class FlowGL : public ::testing::Test {
         flow.init();
         EXPECT_NE(flow.mesh, nullptr) << file;
         flow.update();
+        flow.stepFraction = 1.0f; // the picture the step made
         flow.draw();
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << file;
 

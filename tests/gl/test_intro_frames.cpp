@@ -152,9 +152,6 @@ class IntroFrames : public ::testing::Test {
         loadIntroResources(*demo);
         demo->initScenes();
         demo->start();
-        // The band reaches full strength over its first 200 drawn frames; the
-        // references show it full whatever was drawn before.
-        bandFade() = 1.0f;
     }
     void TearDown() override {
         demo.reset();
@@ -213,14 +210,28 @@ static void expectChangesNoticed(Demo& demo, const Small& reference, const std::
     const Change changes[] = {
         {"without the particles", [&] { particles.swap(orvi->particles); }, [&] { particles.swap(orvi->particles); }},
         {"without the photos", [&] { photos.swap(orvi->photos); }, [&] { photos.swap(orvi->photos); }},
-        {"the band and text 0.05 units higher", [&] { orvi->scrollPosition.y += 0.05f; },
-         [&] { orvi->scrollPosition.y -= 0.05f; }},
-        {"the photos 0.05 units to the right",
+        // Moved before and after the last step: the frame is drawn between the two.
+        {"the band and text 0.05 units higher",
          [&] {
-             for (Photo& p : orvi->photos) p.position.x += 0.05f;
+             orvi->scrollPosition.y += 0.05f;
+             orvi->previousScrollPosition.y += 0.05f;
          },
          [&] {
-             for (Photo& p : orvi->photos) p.position.x -= 0.05f;
+             orvi->scrollPosition.y -= 0.05f;
+             orvi->previousScrollPosition.y -= 0.05f;
+         }},
+        {"the photos 0.05 units to the right",
+         [&] {
+             for (Photo& p : orvi->photos) {
+                 p.position.x += 0.05f;
+                 p.previousPosition.x += 0.05f;
+             }
+         },
+         [&] {
+             for (Photo& p : orvi->photos) {
+                 p.position.x -= 0.05f;
+                 p.previousPosition.x -= 0.05f;
+             }
          }},
     };
     for (const Change& change : changes) {

@@ -100,8 +100,10 @@ class OrviGL : public ::testing::Test {
         system.timer().setTime(5000); // plasma fully faded in: red
 
         resetIntroStateForTests();
-        bandFade() = 1.0f;
         scene.init();
+        scene.bandFade = scene.previousBandFade = 1.0f;
+        // Frames at the end of the last step: the items are drawn as the tests set them.
+        scene.stepFraction = 1.0f;
         log.clear();
     }
     void TearDown() override {
@@ -215,23 +217,28 @@ TEST_F(OrviGL, ShadowFadesWithTheSquareOfThePhotosOpacity) {
     }
 }
 
-TEST_F(OrviGL, BandFadesInOverItsFirstTwoHundredFrames) {
-    // The band's darkness is 0.7 x the fade before the frame; each drawn frame adds 0.005
-    // to the fade, up to 1, whatever the clock does.
-    bandFade() = 0.0f;
+TEST_F(OrviGL, BandFadesInOverItsFirstStepsWhateverIsDrawn) {
+    // The band's darkness is 0.7 x the fade; each 10 ms step adds 0.003 to the fade, up
+    // to 1, and frames drawn between steps show it between the last two.
+    scene.bandFade = scene.previousBandFade = 0.0f;
     struct Case {
-        int frame; // 1-based number of the frame drawn
-        int red;   // of the plasma under the band, left of the text
+        int steps;
+        float fraction;
+        int red; // of the plasma under the band, left of the text
     };
-    int drawn = 0;
-    for (const Case& c : {Case{1, 255}, Case{101, 166}, Case{201, 77}, Case{260, 77}}) {
-        while (drawn < c.frame) {
-            drawFrame();
-            ++drawn;
+    int stepped = 0;
+    for (const Case& c : {Case{0, 0.0f, 255}, Case{167, 0.0f, 166}, Case{167, 1.0f, 166},
+                          Case{334, 0.0f, 77}, Case{400, 0.5f, 77}}) {
+        while (stepped < c.steps) {
+            scene.update();
+            ++stepped;
         }
-        EXPECT_NEAR(pixelAt(-4.0f, 2.5f)[0], c.red, 2) << c.frame;
+        scene.stepFraction = c.fraction;
+        for (int frame = 0; frame < 3; ++frame) // drawing changes nothing
+            drawFrame();
+        EXPECT_NEAR(pixelAt(-4.0f, 2.5f)[0], c.red, 2) << c.steps << " steps, fraction " << c.fraction;
     }
-    EXPECT_FLOAT_EQ(bandFade(), 1.0f);
+    EXPECT_FLOAT_EQ(scene.bandFade, 1.0f);
 }
 
 TEST_F(OrviGL, PhotoStandsUprightWithItsImageAspect) {

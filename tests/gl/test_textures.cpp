@@ -93,6 +93,8 @@ TEST_F(TexturesGL, LoadImagesDecodesPicturesAndSkipsWhatItCannotRead) {
 
     textures.loadImages(dir);
     EXPECT_EQ(log.lines, (std::vector<std::string>{
+                             // A directory named like a picture stands where a picture should be.
+                             "loading image " + dir + "folder.png failed! it is a directory",
                              "non-image file ab found in graphics directory!",
                              "loading image " + dir +
                                  "cmyk.jpg failed! CMYK pictures are not supported, save it as RGB",

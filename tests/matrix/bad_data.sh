@@ -4,7 +4,9 @@
 # each bad form a user meets: missing, empty, truncated, random bytes, a directory in its
 # place, 50 MB of garbage, the content of another format, mixed line ends with a
 # byte-order mark, and a name differing only in case. Every run must start, play and end
-# with exit code 0, log a line naming the file wherever it cannot be used (a file of another
+# with exit code 0 — except a script that exists but cannot be read (a directory, far too
+# large): that run shows the error box naming it and ends with exit code 1 — log a line
+# naming the file wherever it cannot be used (a file of another
 # case, or with a byte-order mark and CR LF line ends, may well be read; a song or poem cut
 # short is only a shorter one), and write nothing into data/. The cases run in parallel,
 # each on its own Xvfb.
@@ -108,8 +110,21 @@ case "$FORM" in
 esac
 before="$(find data -printf '%p %s\n' | sort)"
 
+# A script standing there but unreadable is a failure of the start, not something to play.
+refused=""
+case "$KIND.$FORM" in script.directory | script.huge | poetry.directory | poetry.huge) refused=1 ;; esac
+
 start_app
-if [ -n "${program[$KIND]:-}" ]; then
+if [ -n "$refused" ]; then
+  press_box Error Return
+  wait_app 60
+  [ "$RC" = 1 ] || fail "$KIND $FORM: exit code $RC, not 1"
+  grep -q "^.*Cannot read the script $file: it " log.txt || fail "$KIND $FORM: the log does not name $file"
+  after="$(find data -printf '%p %s\n' | sort)"
+  [ "$before" = "$after" ] || fail "$KIND $FORM: data/ changed"
+  echo "ok $KIND $FORM"
+  exit 0
+elif [ -n "${program[$KIND]:-}" ]; then
   dialog="$(find_window 60 --name '^Sollemar$')"
   [ -n "$dialog" ] || fail "no dialog"
   timeout 10 xdotool windowfocus --sync "$dialog" key Return >/dev/null 2>&1 ||

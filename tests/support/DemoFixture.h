@@ -31,7 +31,10 @@ class RecordingScene : public democore::Scene {
   public:
     RecordingScene(std::string name, std::vector<std::string>* journal)
         : name_(std::move(name)), journal_(journal) {}
-    void init() override { journal_->push_back("init " + name_); }
+    void init() override {
+        journal_->push_back("init " + name_);
+        updates = 0;
+    }
     void reset() override { journal_->push_back("reset " + name_); }
     void update() override { ++updates; }
     void draw() override { journal_->push_back("draw " + name_); }

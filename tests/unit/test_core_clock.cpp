@@ -90,6 +90,62 @@ TEST(DemoTimer, StopsAtTheTopOfTheRangeInsteadOfWrapping) {
     EXPECT_EQ(timer.time(), INT32_MAX);
 }
 
+// An output consuming its samples at another pace than the ticks run: SDL's disk driver
+// sleeps 23 ms after each 23.2 ms buffer plus its write, and plays about 99.5 % of real
+// time; its dummy driver about 99.85 %; a fast one 100.8 %. A clock running on the ticks
+// alone drifted 30 ms from such music every few seconds and jumped back with an
+// "audio out of sync!" line; following the music's pace it stays within a few ms.
+TEST(DemoTimer, FollowsMusicPlayingSlowerOrFasterThanTheTicks) {
+    for (const double pace : {0.995, 0.9985, 1.008}) {
+        LogCapture log;
+        ManualTicks ticks(1000);
+        DemoTimer timer(&ticks);
+        timer.start();
+        int32_t previous = 0;
+        int64_t largestGap = 0;
+        for (int frame = 1; frame <= 60 * 60; ++frame) { // one minute at 60 Hz
+            ticks.advance(frame % 3 == 0 ? 16 : 17);
+            const auto position = static_cast<int32_t>((ticks.ticks() - 1000) * pace);
+            timer.sync(position, 600000);
+            ASSERT_GE(timer.time(), previous) << "pace " << pace << " frame " << frame;
+            previous = timer.time();
+            if (frame > 60 * 5) largestGap = std::max<int64_t>(largestGap, std::llabs(position - timer.time()));
+        }
+        EXPECT_TRUE(log.lines.empty()) << "pace " << pace << ": " << log.lines.front();
+        EXPECT_LE(largestGap, 12) << "pace " << pace;
+    }
+}
+
+// Music that stands (a device that stopped taking samples) is not followed into a
+// standstill: past 30 ms apart the clock jumps to it with the line, as before.
+TEST(DemoTimer, StandingMusicStillResyncsWithTheLine) {
+    LogCapture log;
+    ManualTicks ticks(0);
+    DemoTimer timer(&ticks);
+    timer.start();
+    for (int frame = 0; frame < 6; ++frame) {
+        ticks.advance(10);
+        timer.sync(23, 60000);
+    }
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "audio out of sync! timer elapsed time = 60 audio timer = 23 delta = -37\n");
+    EXPECT_EQ(timer.time(), 23);
+}
+
+// A jump of the music by a seek starts the following afresh: the pull left from before
+// never acts on the new time.
+TEST(DemoTimer, SeekDropsThePaceOfTheOldGap) {
+    ManualTicks ticks(0);
+    DemoTimer timer(&ticks);
+    timer.start();
+    ticks.advance(100);
+    timer.sync(125, 60000); // 25 ms behind: the next ticks would run faster
+    timer.setTime(5000);
+    ticks.advance(100);
+    timer.sync(5100, 60000);
+    EXPECT_EQ(timer.time(), 5100);
+}
+
 TEST(FrameRate, SixtyOneFramesIn1005Ms) {
     DemoSystem& system = DemoSystem::instance();
     system.resetForTests();

@@ -1,6 +1,7 @@
 // The timeline production: activity, fixed steps, draw order, pause, developer keys.
 
 #include "DemoFixture.h"
+#include "base/StepTimer.h"
 #include "platform/KeyCodes.h"
 #include "run/FrameLoop.h"
 
@@ -44,19 +45,32 @@ TEST_F(DemoFixture, ProgressOfAnEntrySpanningMostOfTheRange) {
     EXPECT_FLOAT_EQ(scene->progress, 0.5f);
 }
 
-TEST_F(DemoFixture, LateEntryGets29StepsThenOnePerTenMs) {
+// Step k of an entry runs at start + 10 (k - 1) ms, however late the entry begins and
+// however the frames fall: no burst on an entry's first frame.
+TEST_F(DemoFixture, LateEntryStepsFromItsOwnStartEveryTenMs) {
     makeDemo();
     auto* scene = addScene("orvi");
     demo->addTimelineEntry("orvi", 5000, 9000, 0);
     demo->initScenes();
-    startAt(5000);
-    demo->update();
-    EXPECT_EQ(scene->updates, 29);
-    EXPECT_EQ(scene->progress, 0.0f); // exactly at the start
-    advance(10);
-    demo->update();
-    EXPECT_EQ(scene->updates, 30);
-    EXPECT_FLOAT_EQ(scene->progress, 10.0f / 4000.0f);
+    startAt(0);
+    struct Case {
+        int32_t t;
+        int steps;
+        float progress;
+        float fraction;
+    };
+    for (Case c : {Case{4999, 0, 0.0f, 0.0f}, Case{5000, 1, 0.0f, 0.0f}, Case{5004, 1, 4.0f / 4000, 0.4f},
+                   Case{5010, 2, 10.0f / 4000, 0.0f}, Case{5019, 2, 19.0f / 4000, 0.9f},
+                   Case{8999, 400, 3999.0f / 4000, 0.9f}, Case{9000, 400, 3999.0f / 4000, 0.9f},
+                   Case{20000, 400, 3999.0f / 4000, 0.9f}}) {
+        advance(c.t - DemoSystem::instance().currentTime());
+        demo->update();
+        EXPECT_EQ(scene->updates, c.steps) << "t=" << c.t;
+        EXPECT_FLOAT_EQ(scene->progress, c.progress) << "t=" << c.t;
+        if (c.t < 9000) {
+            EXPECT_NEAR(scene->stepFraction, c.fraction, 1e-6) << "t=" << c.t;
+        }
+    }
 }
 
 TEST_F(DemoFixture, EntryIsActiveFromStartUntilJustBeforeEnd) {
@@ -93,7 +107,7 @@ TEST_F(DemoFixture, DrawsActiveScenesInAscendingPriority) {
     EXPECT_EQ(journal, (std::vector<std::string>{"draw bottom", "draw top"}));
 }
 
-TEST_F(DemoFixture, PausedDemoDrawsButNeitherUpdatesNorClearsBeats) {
+TEST_F(DemoFixture, PausedDemoDrawsAndFollowsSeeksButKeepsBeats) {
     makeDemo();
     auto* scene = addScene("a");
     demo->addTimelineEntry("a", 0, 100000, 0);
@@ -116,7 +130,12 @@ TEST_F(DemoFixture, PausedDemoDrawsButNeitherUpdatesNorClearsBeats) {
     journal.clear();
     demo->update();
     demo->draw();
-    EXPECT_EQ(scene->updates, before);
+    // The time moved while paused (a seek): the scene shows 600 ms, stepped as a play
+    // to there would have it, and no steps beyond.
+    EXPECT_EQ(scene->updates, 61);
+    EXPECT_GT(scene->updates, before);
+    demo->update();
+    EXPECT_EQ(scene->updates, 61);
     EXPECT_TRUE(b->newBeat());
     EXPECT_EQ(journal, std::vector<std::string>{"draw a"});
 
@@ -327,27 +346,27 @@ TEST_F(DemoFixture, ReloadKeysRereadTheScriptUnlessControlIsHeld) {
     window.setAsyncKeyState(vk::F2, false);
 }
 
-// A reload (F1) rebuilds the timeline: an entry whose scene stays in it goes on with the
-// steps it had banked, while an entry new to the timeline starts like a late entry.
-TEST_F(DemoFixture, ReloadKeepsTheStepProgressOfEntriesThatStay) {
+// A reload (F1) rebuilds the timeline and starts every scene again: the next update
+// steps each to the current time with the new timeline, as a fresh play would have it.
+TEST_F(DemoFixture, ReloadStepsTheScenesToTheCurrentTimeWithTheNewTimeline) {
     makeDemo("timeline\n{\nintro 0 100000 1\n}\n");
     auto* intro = addScene("intro");
     auto* extra = addScene("extra");
     demo->initScenes();
     startAt(41000);
-    demo->update(); // the first frame of the entry banks the capped catch-up
-    EXPECT_EQ(intro->updates, 29);
+    demo->update();
+    EXPECT_EQ(intro->updates, 4101);
     advance(25);
     demo->update();
-    EXPECT_EQ(intro->updates, 32); // 5 ms left in the bank
+    EXPECT_EQ(intro->updates, 4103);
 
     testsupport::writeFile(demo->scriptPath(), "timeline\n{\nintro 0 90000 1\nextra 40000 100000 2\n}\n");
     demo->reloadScript();
     ASSERT_EQ(demo->timeline().size(), 2u);
     advance(20);
     demo->update();
-    EXPECT_EQ(intro->updates, 34);
-    EXPECT_EQ(extra->updates, 29);
+    EXPECT_EQ(intro->updates, 4105);
+    EXPECT_EQ(extra->updates, 105);
 }
 
 TEST_F(DemoFixture, CaptionShowsTimeAndFpsInDeveloperMode) {

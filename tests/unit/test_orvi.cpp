@@ -365,7 +365,7 @@ TEST_F(OrviTest, ScrollerGlyphsHangFromThePenWithKerningAndSkipUnknownCharacters
     }
 }
 
-TEST_F(OrviTest, InitEmptiesTheLayersAndReshufflesFromThePreviousOrder) {
+TEST_F(OrviTest, InitEmptiesTheLayersAndShufflesTheNumberedOrderByTheGenerator) {
     auto shuffled = [](std::array<std::string, kPhotoCount> names, uint32_t start) {
         seedRandom(start);
         for (int n = 0; n < 100; ++n) {
@@ -386,7 +386,8 @@ TEST_F(OrviTest, InitEmptiesTheLayersAndReshufflesFromThePreviousOrder) {
     scene.cameraEye = scene.cameraTarget = Vector3(0, 7, 0);
     scene.photoTimer = scene.particleTimer = 0.3f;
     scene.photoIndex = 5;
-    ticks.set(123456);
+    ticks.set(123456); // the clock plays no part
+    seedRandom(123456);
     scene.init();
     const auto first = shuffled(initial, 123456);
     EXPECT_EQ(photoNames(), first);
@@ -400,8 +401,13 @@ TEST_F(OrviTest, InitEmptiesTheLayersAndReshufflesFromThePreviousOrder) {
     EXPECT_EQ(scene.photoIndex, 0);
     EXPECT_EQ(ParamStore::instance().currentNamespace(), "orvi");
 
-    scene.init(); // the same ticks, applied to the order left by the first init
-    EXPECT_EQ(photoNames(), shuffled(first, 123456));
+    ticks.set(999);
+    seedRandom(123456);
+    scene.init(); // the same generator: the same order, not one shuffled further
+    EXPECT_EQ(photoNames(), first);
+    seedRandom(77);
+    scene.init();
+    EXPECT_EQ(photoNames(), shuffled(initial, 77));
     EXPECT_NE(photoNames(), first);
 
     for (int i = 0; i < kPhotoCount; ++i)

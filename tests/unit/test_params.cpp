@@ -165,3 +165,42 @@ TEST_F(ParamStoreTest, ClearValuesKeepsNamespaces) {
     EXPECT_FALSE(store.hasNamespace("intro"));
     EXPECT_EQ(store.currentNamespace(), "");
 }
+
+TEST_F(ParamStoreTest, ReadsWithAFallbackLogNothing) {
+    store.addFloat("ns", "speed", 2.5f);
+    store.addColor3("ns", "base", Color3(0.1f, 0.2f, 0.3f));
+    store.addString("ns", "text", "hello");
+    store.addBool("ns", "on", false);
+    store.useNamespace("ns");
+    // Present names give their values, missing names (and missing namespaces) the fallback.
+    struct Case {
+        std::string_view ns;
+        std::string_view name;
+        float wantFloat;
+        Color3 wantColour;
+    };
+    const Case cases[] = {
+        {"ns", "speed", 2.5f, Color3(9, 9, 9)},
+        {"ns", "base", 7.0f, Color3(0.1f, 0.2f, 0.3f)},
+        {"ns", "missing", 7.0f, Color3(9, 9, 9)},
+        {"nowhere", "speed", 7.0f, Color3(9, 9, 9)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(store.getFloat(c.ns, c.name, 7.0f), c.wantFloat) << c.ns << " " << c.name;
+        EXPECT_EQ(store.getColor3(c.ns, c.name, Color3(9, 9, 9)), c.wantColour) << c.ns << " " << c.name;
+    }
+    EXPECT_EQ(store.getFloat("speed", 7.0f), 2.5f);
+    EXPECT_EQ(store.getFloat("gone", 7.0f), 7.0f);
+    EXPECT_EQ(store.getInt("gone", 4), 4);
+    EXPECT_EQ(store.getVector3("gone", Vector3(1, 2, 3)), Vector3(1, 2, 3));
+    EXPECT_EQ(store.getColor4("gone", Color4(1, 2, 3, 4)), Color4(1, 2, 3, 4));
+    EXPECT_EQ(store.getRange("gone", Range(1, 2)), Range(1, 2));
+    EXPECT_EQ(store.getString("ns", "text", "x"), "hello");
+    EXPECT_EQ(store.getString("ns", "gone", "x"), "x");
+    EXPECT_FALSE(store.getBool("ns", "on", true));
+    EXPECT_TRUE(store.getBool("ns", "gone", true));
+    EXPECT_EQ(store.getBlendMode("ns", "gone", 0x302), 0x302);
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+    // A read with a fallback makes no namespace.
+    EXPECT_FALSE(store.hasNamespace("nowhere"));
+}

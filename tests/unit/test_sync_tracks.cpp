@@ -74,6 +74,62 @@ TEST(SyncTrackTest, SetReplacesOnTheSameRowAndDeleteIgnoresEmptyRows) {
     EXPECT_FALSE(track.hasKeys());
 }
 
+TEST(SyncTrackTest, GatheredEditsLeaveWhatOneByOneWould) {
+    // Each round: keys already there, then a batch of sets and deletes over a few tracks,
+    // rows often repeated within the batch; the batch must leave each track as setKey and
+    // deleteKey one by one leave its twin.
+    struct Pattern {
+        const char* what;
+        int32_t rows;   // rows drawn from 0 .. rows - 1
+        int deletes;    // one change in `deletes` is a delete
+        int existing;   // keys before the batch
+        int changes;    // changes in the batch
+        bool downwards; // rows ever lower, each in front of all the others
+    };
+    const Pattern patterns[] = {
+        {"ever lower rows onto an empty track", 0, 0, 0, 5000, true},
+        {"ever lower rows in front of keys", 0, 0, 300, 2000, true},
+        {"many changes on few rows", 12, 3, 6, 400, false},
+        {"spread sets and deletes", 100000, 4, 2000, 3000, false},
+        {"deletes only", 50, 1, 40, 100, false},
+    };
+    std::mt19937 random(7);
+    for (const Pattern& p : patterns) {
+        SCOPED_TRACE(p.what);
+        std::vector<SyncTrack> batched, single;
+        for (int t = 0; t < 3; ++t) {
+            batched.emplace_back("t" + std::to_string(t));
+            single.emplace_back("t" + std::to_string(t));
+        }
+        for (int t = 0; t < 3; ++t)
+            for (int i = 0; i < p.existing; ++i) {
+                const SyncKey key{p.downwards ? 1000000 + i : static_cast<int32_t>(random() % p.rows),
+                                  static_cast<float>(i), static_cast<uint8_t>(i % 4)};
+                batched[t].setKey(key);
+                single[t].setKey(key);
+            }
+        SyncKeyEdits edits;
+        for (int i = 0; i < p.changes; ++i) {
+            const size_t t = random() % 3;
+            const int32_t row = p.downwards ? p.changes - i : static_cast<int32_t>(random() % p.rows);
+            if (p.deletes > 0 && static_cast<int>(random() % p.deletes) == 0) {
+                edits.deleteKey(batched[t], row);
+                single[t].deleteKey(row);
+            } else {
+                const SyncKey key{row, static_cast<float>(random() % 1000) / 8.0f,
+                                  static_cast<uint8_t>(random() % 4)};
+                edits.setKey(batched[t], key);
+                single[t].setKey(key);
+            }
+        }
+        EXPECT_EQ(edits.size(), static_cast<size_t>(p.changes));
+        edits.apply();
+        EXPECT_TRUE(edits.empty());
+        for (int t = 0; t < 3; ++t)
+            EXPECT_EQ(batched[t].keys(), single[t].keys()) << "track " << t;
+    }
+}
+
 TEST(SyncTrackTest, RowsFollowTheBeatGrid) {
     SyncTiming timing; // 120 BPM, 8 rows a beat: 16 rows a second
     EXPECT_DOUBLE_EQ(timing.rowAt(0), 0.0);
@@ -89,6 +145,28 @@ TEST(SyncTrackTest, RowsFollowTheBeatGrid) {
     EXPECT_DOUBLE_EQ(timing.rowAt(2500), 25.0);
     EXPECT_EQ(timing.msAtRow(25), 2500);
     EXPECT_EQ(timing.msAtRow(-3), 0);
+}
+
+TEST(SyncTrackTest, TheTimeOfASeekToARowReadsBackAsThatRow) {
+    // msAtRow rounds to the nearest millisecond, so a row may start a fraction of a
+    // millisecond early; the whole row of that time is still the row, and the millisecond
+    // before the next row's is on it too.
+    const SyncTiming timings[] = {{120, 8}, {90, 8}, {150, 4}, {133.7, 3}, {97, 16}, {3000, 8}, {7400, 8}};
+    for (const SyncTiming& timing : timings) {
+        SCOPED_TRACE(std::to_string(timing.bpm) + " BPM, " + std::to_string(timing.rowsPerBeat) +
+                     " rows a beat");
+        for (int32_t row = 0; row < 20000; ++row) {
+            const int32_t at = timing.msAtRow(row);
+            const int32_t next = timing.msAtRow(row + 1);
+            ASSERT_EQ(timing.wholeRowAt(at), row) << "at " << at << " ms";
+            ASSERT_EQ(timing.wholeRowAt(next - 1), row) << "at " << next - 1 << " ms";
+        }
+    }
+    const SyncTiming slow{90, 8};
+    EXPECT_EQ(slow.msAtRow(1), 83);             // 83.33
+    EXPECT_EQ(std::floor(slow.rowAt(83)), 0.0); // 0.996
+    EXPECT_EQ(slow.wholeRowAt(83), 1.0);
+    EXPECT_EQ(SyncTiming().wholeRowAt(std::numeric_limits<int32_t>::max()), 34359738.0); // the clock's top
 }
 
 TEST(TrackFileTest, TwoKeysHaveTheseBytesAndComeBack) {
@@ -120,6 +198,65 @@ TEST(TrackFileTest, TwoKeysHaveTheseBytesAndComeBack) {
     ASSERT_TRUE(writeTrackFile(dir, "orvi:scrollerspeed", {keys[1]}, why)) << why;
     ASSERT_TRUE(readTrackFile(path, back, why)) << why;
     EXPECT_EQ(back, std::vector<SyncKey>{keys[1]});
+}
+
+namespace {
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void putBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+} // namespace
+
+TEST(TrackFileTest, AReplacedFileHoldingKeysIsKeptAsItsBackup) {
+    const std::vector<SyncKey> three = {
+        {0, 1.0f, SyncKeyLinear}, {8, 2.0f, SyncKeyStep}, {16, 3.0f, SyncKeyRamp}};
+    const std::vector<SyncKey> two = {{4, 5.0f, SyncKeySmooth}, {12, 6.0f, SyncKeyStep}};
+    const std::vector<uint8_t> damaged = {3, 0, 0, 0, 1, 2};
+    const struct {
+        const char* what;
+        bool before;                   // a file is there before the write
+        std::vector<uint8_t> previous; // its bytes
+        std::vector<SyncKey> keys;     // what is written
+        bool kept;
+        int previousKeys; // the kept file's count (-1: not a readable track)
+    } cases[] = {
+        {"no file before", false, {}, three, false, -1},
+        {"empty over empty", true, encodeTrackFile({}), {}, false, -1},
+        {"keys over empty", true, encodeTrackFile({}), three, false, -1},
+        {"empty over keys", true, encodeTrackFile(three), {}, true, 3},
+        {"other keys over keys", true, encodeTrackFile(three), two, true, 3},
+        {"the same keys again", true, encodeTrackFile(two), two, false, -1},
+        {"keys over a damaged file", true, damaged, two, true, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string dir = testsupport::scratchDir("backups");
+        const std::string path = dir + "/cam-3Ax.track";
+        const std::string backup = path + ".bak";
+        // An older backup: replaced when the previous file is kept, untouched otherwise.
+        const std::vector<uint8_t> older = encodeTrackFile({{99, 9.0f, SyncKeyStep}});
+        putBytes(backup, older);
+        if (c.before) putBytes(path, c.previous);
+        std::string why;
+        TrackFileReplacement replaced;
+        ASSERT_TRUE(writeTrackFile(dir, "cam:x", c.keys, why, &replaced)) << why;
+        EXPECT_EQ(fileBytes(path), encodeTrackFile(c.keys));
+        EXPECT_EQ(replaced.keptPrevious, c.kept);
+        if (c.kept) {
+            EXPECT_EQ(replaced.previousKeys, c.previousKeys);
+        }
+        EXPECT_EQ(fileBytes(backup), c.kept ? c.previous : older);
+        EXPECT_EQ(replaced.backupPath, c.kept ? backup : std::string());
+        EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
+        EXPECT_FALSE(std::filesystem::exists(backup + ".tmp"));
+    }
 }
 
 TEST(TrackFileTest, DamagedFilesAreRefusedWithAReason) {
@@ -382,4 +519,62 @@ TEST_F(SyncTracksTest, ScenesReadTracksByNameAndTheTimingComesFromTheScript) {
                              "!! parse error on line(4) : cannot parse syncrowsperbeat",
                              "!! parse error on line(5) : cannot parse synceditor address (HOST:PORT)"})
         EXPECT_EQ(log.count(line), 1) << line << ::testing::PrintToString(log.lines);
+}
+
+TEST_F(SyncTracksTest, AnEmptySaveOverKeyedFilesKeepsThemBesideAndTheReaderSkipsTheBackups) {
+    const std::string dir = testsupport::scratchDir("empty_save");
+    const std::vector<SyncKey> keys = {{0, 0.5f, SyncKeyLinear}, {32, 1.5f, SyncKeyStep}};
+    std::string why;
+    ASSERT_TRUE(writeTrackFile(dir, "orvi:scrollerspeed", keys, why)) << why;
+    ASSERT_TRUE(writeTrackFile(dir, "orvi:empty", {}, why)) << why;
+    SyncTracks& tracks = SyncTracks::instance();
+    ASSERT_EQ(tracks.loadDirectory(dir), 2);
+    ASSERT_EQ(tracks.find("orvi:scrollerspeed")->keys(), keys);
+
+    // An editor without its document: every key gone, then saved.
+    for (SyncTrack* t : tracks.tracks())
+        t->clear();
+    log.clear();
+    EXPECT_EQ(tracks.saveAll(dir), 2);
+    const std::string folder = dir + "/";
+    EXPECT_EQ(
+        log.lines,
+        (std::vector<std::string>{
+            "sync track orvi:scrollerspeed saved with 0 keys over 2 keys; the previous file is kept as " +
+                folder + "orvi-3Ascrollerspeed.track.bak",
+            "saved 2 sync tracks to " + folder,
+        }));
+    EXPECT_EQ(fileBytes(folder + "orvi-3Ascrollerspeed.track.bak"), encodeTrackFile(keys));
+    EXPECT_EQ(fileBytes(folder + "orvi-3Ascrollerspeed.track"), encodeTrackFile({}));
+    EXPECT_FALSE(std::filesystem::exists(folder + "orvi-3Aempty.track.bak"));
+
+    // Saved empty again: nothing held keys, so the backup still holds them.
+    log.clear();
+    EXPECT_EQ(tracks.saveAll(dir), 2);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"saved 2 sync tracks to " + folder}));
+    EXPECT_EQ(fileBytes(folder + "orvi-3Ascrollerspeed.track.bak"), encodeTrackFile(keys));
+
+    // The reader lists the two tracks and nothing else: a backup is no track.
+    tracks.resetForTests();
+    log.clear();
+    EXPECT_EQ(tracks.loadDirectory(dir), 2);
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"read 2 sync tracks from " + folder}));
+    EXPECT_EQ(tracks.tracks().size(), 2u);
+    EXPECT_FALSE(tracks.find("orvi:scrollerspeed")->hasKeys());
+}
+
+// A directory named like a track file stands where the track should be: the log names it
+// as it names a damaged file, and the tracks beside it are read.
+TEST_F(SyncTracksTest, ADirectoryNamedLikeATrackFileIsNamedInTheLog) {
+    const std::string dir = testsupport::scratchDir("tracks-with-folder");
+    std::string why;
+    ASSERT_TRUE(writeTrackFile(dir, "cam:zoom", {{4, 2.0f, SyncKeyStep}}, why)) << why;
+    std::filesystem::create_directories(dir + "/cam-3Aroll.track");
+    std::filesystem::create_directories(dir + "/notes"); // not named like a track: not one
+    log.clear();
+    EXPECT_EQ(SyncTracks::instance().loadDirectory(dir), 1);
+    EXPECT_EQ(log.count("sync track file " + dir + "/cam-3Aroll.track is a directory; ignored"), 1)
+        << ::testing::PrintToString(log.lines);
+    EXPECT_EQ(log.count("read 1 sync tracks from " + dir + "/"), 1) << ::testing::PrintToString(log.lines);
+    EXPECT_EQ(log.lines.size(), 2u) << ::testing::PrintToString(log.lines);
 }

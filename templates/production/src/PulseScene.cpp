@@ -38,6 +38,14 @@ void PulseScene::update() {
     ++steps_;
 }
 
+std::unique_ptr<democore::SceneState> PulseScene::saveState() const {
+    return std::make_unique<democore::CopiedSceneState<int>>(steps_);
+}
+
+void PulseScene::restoreState(const democore::SceneState& state) {
+    steps_ = static_cast<const democore::CopiedSceneState<int>&>(state).value;
+}
+
 void PulseScene::draw() {
     Shader* shader = ShaderManager::instance().getShader("pulse");
     // Without its program (a shader that never compiled) the frame stays as cleared.
@@ -61,7 +69,9 @@ void PulseScene::draw() {
     const float glow = SplineManager::instance().value(kGlowSpline);
 
     shader->bind();
-    shader->setUniform1f("time", static_cast<float>(steps_) * 0.01f);
+    // Seconds at the frame's time: between the time before the last step and after it.
+    const float seconds = between(static_cast<float>(steps_ - 1), static_cast<float>(steps_)) * 0.01f;
+    shader->setUniform1f("time", steps_ > 0 ? seconds : 0.0f);
     shader->setUniform1f("beat", phase);
     shader->setUniform1f("fadein", fadeIn);
     shader->setUniform1f("hit", hit);

@@ -12,6 +12,10 @@ class PulseScene : public democore::Scene {
     void reset() override {}
     void update() override;
     void draw() override;
+    // The stepped state is one number: copying it lets the demo seek without stepping
+    // from the start.
+    std::unique_ptr<democore::SceneState> saveState() const override;
+    void restoreState(const democore::SceneState& state) override;
 
   private:
     int steps_ = 0; // 10 ms steps since init
