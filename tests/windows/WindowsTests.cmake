@@ -3,11 +3,12 @@
 # build. The files below cannot be built for Windows; tests/windows/run_wine_tests.sh names
 # each with its reason as it starts:
 #   test_platform_dialog.cpp     drives the GTK dialog (the Win32 one has its own tests)
-#   test_sync_editor_client.cpp  plays the editor on BSD sockets (Windows's link is tested
-#                                end to end with the stand-in editor)
+#   test_sync_editor_client.cpp  play the editor on BSD sockets (Windows's link is tested
+#   test_sync_editor_session.cpp end to end with the stand-in editor)
 #   test_spline.cpp              replaces the C library's fsync and reads /proc/self/fd
 #   test_textures.cpp            writes its pictures with DevIL, a Linux-only tool library
-set(LINUX_ONLY test_platform_dialog.cpp test_sync_editor_client.cpp test_spline.cpp test_textures.cpp)
+set(LINUX_ONLY test_platform_dialog.cpp test_sync_editor_client.cpp test_sync_editor_session.cpp test_spline.cpp
+  test_textures.cpp)
 file(GLOB UNIT_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/*.cpp)
 file(GLOB GL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/gl/*.cpp)
 foreach(name ${LINUX_ONLY})

@@ -167,19 +167,19 @@ stop_window() {
 # on Windows skips itself and says why).
 gtest_part() {
   local out="$run/$1.txt"
-  (cd "$build" && wine "$2" >"$out" 2>&1)
+  (cd "$build" && wine "$2" 2>&1 | tr -d '\r' >"$out"; exit "${PIPESTATUS[0]}")
   local rc=$?
   grep -E '^\[  (PASSED|FAILED|SKIPPED) *\] [0-9]+ tests?|tests? from .* ran' "$out" | sed 's/^/  /'
   # Each skipped test with the reason it gives.
   awk '/: Skipped$/ { getline reason; pending = reason; next }
-       /^\[  SKIPPED \] [A-Za-z]/ { print "  skipped: " $4 ": " pending; pending = "" }' "$out" | sort -u
+       /^\[  SKIPPED \] [A-Za-z].*\([0-9]+ ms\)$/ { print "  skipped: " $4 ": " pending; pending = "" }' "$out"
   [ "$rc" = 0 ] || { grep -B6 -E '^\[  FAILED  \] [A-Za-z]' "$out" | head -n 80 | sed 's/^/  /'; return 1; }
 }
 
 part_unit() {
-  echo "  not built for Windows: test_platform_dialog.cpp (the GTK dialog), test_sync_editor_client.cpp"
-  echo "  (plays the editor on BSD sockets), test_spline.cpp (replaces fsync, reads /proc/self/fd),"
-  echo "  test_textures.cpp (writes its pictures with DevIL)"
+  echo "  not built for Windows: test_platform_dialog.cpp (the GTK dialog), test_sync_editor_client.cpp and"
+  echo "  test_sync_editor_session.cpp (play the editor on BSD sockets), test_spline.cpp (replaces fsync,"
+  echo "  reads /proc/self/fd), test_textures.cpp (writes its pictures with DevIL)"
   gtest_part unit unit_tests.exe
 }
 part_gl() { gtest_part gl gl_tests.exe; }
