@@ -214,7 +214,9 @@ bool writeTrackFile(const std::string& dir, const std::string& name, const std::
             return false;
         }
     }
-    const std::string target = (fs::path(folder) / trackFileName(name)).string();
+    // The folder as the caller named it, joined with '/' as everywhere in the engine.
+    const bool slashed = folder.back() == '/' || folder.back() == '\\';
+    const std::string target = folder + (slashed ? "" : "/") + trackFileName(name);
     const std::vector<uint8_t> bytes = encodeTrackFile(keys);
     TrackFileReplacement replaced;
 
