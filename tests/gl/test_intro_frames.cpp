@@ -118,10 +118,6 @@ class IntroFrames : public ::testing::Test {
   protected:
     void SetUp() override {
         home = fs::current_path();
-#ifdef _WIN32
-        GTEST_SKIP() << "under Wine the intro's window cannot be made in this test (SDL_CreateWindow fails after "
-                        "the script's start-up, while the other GL tests make theirs): not understood yet";
-#endif
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         // The production's data, read where it lies; nothing is written there.
         const fs::path scratch = testsupport::scratchDir("intro_frames");

@@ -182,7 +182,31 @@ part_unit() {
   echo "  reads /proc/self/fd), test_textures.cpp (writes its pictures with DevIL)"
   gtest_part unit unit_tests.exe
 }
-part_gl() { gtest_part gl gl_tests.exe; }
+# The GL tests each in a process of their own, as ctest runs them on Linux: a test's GL
+# state and windows never reach the next.
+part_gl() {
+  local list="$run/gl-list.txt" out="$run/gl.txt" test ran=0 bad=0 skipped=0
+  (cd "$build" && wine gl_tests.exe --gtest_list_tests 2>/dev/null | tr -d '\r') |
+    awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }' >"$list"
+  : >"$out"
+  while read -r test; do
+    ran=$((ran + 1))
+    local one="$run/gl-one.txt"
+    (cd "$build" && timeout 300 wine gl_tests.exe --gtest_filter="$test" 2>&1 | tr -d '\r' >"$one"; exit "${PIPESTATUS[0]}")
+    local rc=$?
+    cat "$one" >>"$out"
+    if grep -q "^\[  SKIPPED \] $test " "$one"; then
+      skipped=$((skipped + 1))
+      echo "  skipped: $test: $(awk '/: Skipped$/ { getline; print; exit }' "$one")"
+    elif [ "$rc" != 0 ] || ! grep -q "^\[       OK \] $test " "$one"; then
+      bad=$((bad + 1))
+      echo "  FAILED: $test (exit $rc)"
+      grep -v '^ALSA lib' "$one" | grep -B2 -A8 -E 'Failure|page fault' | head -n 30 | sed 's/^/    /'
+    fi
+  done <"$list"
+  echo "  $ran GL tests, each in its own process: $((ran - bad - skipped)) passed, $bad failed, $skipped skipped"
+  [ "$ran" -gt 0 ] && [ "$bad" = 0 ]
+}
 
 part_orvi() {
   new_folder orvi
