@@ -12,12 +12,21 @@
 //    steps run and copies restored. Needs a display (Xvfb) and runs from the repository
 //    root.
 //
+// 3. The parts of one flow step on this renderer, each timed over many runs (glFinish at
+//    the end): the whole step, the copy of the picture before it, the caustics feed, the
+//    mesh into the picture and the feedback pass (with its copy back). The mesh and the
+//    feedback pass are what every exact step must draw; their sum times the steps of a
+//    seek is the least such a seek can take here.
+//
 // Usage: bench_frame_time [--no-seek]
 
 #include "BenchSupport.h"
 #include "capture/CaptureOptions.h"
 #include "core/Demo.h"
+#include "Flow.h"
 #include "IntroStartup.h"
+#include "render/Drawing.h"
+#include "resources/TextureManager.h"
 #include "platform/VideoCheck.h"
 
 #include <GL/glew.h>
@@ -108,7 +117,45 @@ struct Seek {
     int32_t to;
 };
 
-void seekTable(const char* title, const std::string& scriptPath, std::initializer_list<Seek> seeks) {
+// ms per call of `part`, over `runs` calls and a glFinish.
+template <class F> double perCall(int runs, F&& part) {
+    glFinish();
+    const auto began = Clock::now();
+    for (int i = 0; i < runs; ++i)
+        part();
+    glFinish();
+    return msSince(began) / runs;
+}
+
+void flowStepParts(Demo& demo) {
+    auto* flow = dynamic_cast<Flow*>(demo.getScene("flow"));
+    if (!flow) return;
+    TextureManager& textures = TextureManager::instance();
+    const Texture* target = textures.getTexture(flow->effect.targetName);
+    const Image* image = textures.getImage(flow->effect.targetName);
+    if (!target || !image) return;
+    const int size = image->width;
+    const uint32_t spare = makeSquareTexture(size);
+    constexpr int kRuns = 300;
+    const double whole = perCall(kRuns, [&] { flow->update(); });
+    const double copy = perCall(kRuns, [&] { copySquareTexture(target->glName, spare, size); });
+    const double feed = perCall(kRuns, [&] { flow->effect.updateFeed(); });
+    const double mesh = perCall(kRuns, [&] {
+        flow->effect.beginCapture();
+        flow->drawMesh(1.0f);
+        flow->effect.endCapture();
+    });
+    const double pass = perCall(kRuns, [&] { flow->effect.process(1.0f); });
+    glDeleteTextures(1, &spare);
+    std::printf("\nflow: one step's parts (ms per call, %d x %d picture)\n", size, size);
+    std::printf("%10s %10s %10s %10s %14s %16s\n", "step", "copy", "feed", "mesh", "feedback pass", "mesh + feedback");
+    std::printf("%10.3f %10.3f %10.3f %10.3f %14.3f %16.3f\n", whole, copy, feed, mesh, pass, mesh + pass);
+    std::printf("least time of 2000 exact steps (0 -> 20000 ms): %.0f ms; of 4050 (19500 -> 60000 ms): %.0f ms\n",
+                2000 * (mesh + pass), 4050 * (mesh + pass));
+}
+
+void seekTable(const char* title, const std::string& scriptPath, std::initializer_list<Seek> seeks,
+               void (*after)(Demo&) = nullptr) {
     ManualTicks ticks(0);
     PresetSettingsSource dialog(windowSettings(false));
     DemoSystem& system = startSystem(ticks, dialog);
@@ -146,6 +193,7 @@ void seekTable(const char* title, const std::string& scriptPath, std::initialize
         const CatchUpReport& r = demo->lastCatchUp();
         std::printf("%9d %9d  %10.1f %8lld %9d\n", s.from, s.to, ms, static_cast<long long>(r.steps), r.restored);
     }
+    if (after) after(*demo);
     demo.reset();
     system.setSettingsSource(nullptr);
 }
@@ -174,7 +222,8 @@ int main(int argc, char** argv) {
     if (const size_t at = script.find(line); at != std::string::npos) script.replace(at, line.size(), "\tflow 0 90000 1");
     const std::string flowPath = "data/bench_frame_time_flow.txt";
     std::ofstream(flowPath) << script;
-    seekTable("flow", flowPath, {{0, 20000}, {20000, 5000}, {5000, 19500}, {19500, 60000}, {60000, 30000}});
+    seekTable("flow", flowPath, {{0, 20000}, {20000, 5000}, {5000, 19500}, {19500, 60000}, {60000, 30000}},
+              flowStepParts);
     std::remove(flowPath.c_str());
     return 0;
 }

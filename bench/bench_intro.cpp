@@ -6,7 +6,9 @@
 // 2. Frames: the busiest moment of the intro (the heavy rain of the finale, photos,
 //    particles and the scroller on screen) against the same window drawing only the
 //    plasma background (goal: at most 1.3).
-// 3. The "flow" scene (the feedback effect over the lit heart) against the same plasma.
+// 3. The "flow" scene (the feedback effect over the lit heart) against the same plasma,
+//    each frame stepped as a 60 fps frame is (1 or 2 steps of 10 ms; a feedback pass
+//    every second step).
 //
 // 4. Spline preview: frames of the same moment with the glow over them against
 //    without it (goal: at most 2), and the glow's parts on their own.
@@ -135,7 +137,8 @@ double flowMs(Flow& scene, int frames) {
     for (int i = 0; i < frames; ++i) {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        scene.update();
+        for (int step = i * 100 / 60; step < (i + 1) * 100 / 60; ++step)
+            scene.update();
         scene.draw();
         DemoSystem::instance().swapBuffers();
         glFinish();

@@ -71,13 +71,32 @@ play_through() {
   done
 }
 
+# The reloads run paused: a scene keeps copies of its stepped state as its time goes on
+# (up to 64 of them), which a running clock would add to the heap while it is measured.
+# Paused, each reload steps the scenes to the same time and keeps the same copies.
+pause() {
+  local before after
+  before="$(caption_ms)"
+  tap "$WINDOW" space
+  # Standing still: two readings a moment apart agree.
+  for _ in $(seq 100); do
+    before="$(caption_ms)"; sleep 0.3; after="$(caption_ms)"
+    [ -n "$before" ] && [ "$before" = "$after" ] && return 0
+  done
+  fail "the demo did not pause"
+}
+resume() { tap "$WINDOW" space; }
+
 start=$SECONDS
+pause
 hold_until F1 at_least_reloads $(( base + WARMUP ))
 # The warm-up also draws every scene once where the run plays: the renderer builds its
 # code and buffers for each on first use.
 if [ "$PLAYS" -gt 0 ]; then
+  resume
   play_through
   rewind # the reloads that follow must not run into the end of the intro
+  pause
 fi
 sleep 1
 warm_gl="$(gl_objects)"
@@ -88,6 +107,7 @@ reload_gl="$(gl_objects)"
 reload_rss=$(rss_kb)
 end_reloads=$(reloads)
 reload_seconds=$(( SECONDS - start ))
+[ "$PLAYS" -gt 0 ] && resume
 
 for _ in $(seq "$PLAYS"); do
   play_through

@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
 # Installs, with apt-get, the Debian 12 packages the engine needs to build, run and test.
+# The release tests (label release) also need debootstrap, patchelf and ffmpeg here, and
+# bring the rest in their own Debian roots; the sound servers and their clients
+# (PulseAudio, PipeWire, parecord) are here for sound checked on this machine too.
 set -euo pipefail
 
 packages=(
@@ -9,8 +12,10 @@ packages=(
   libgtest-dev libgmock-dev googletest glslang-tools
   libx11-dev libxfixes-dev xvfb xauth xdotool x11-utils openssl
   ffmpeg
+  pulseaudio pulseaudio-utils
   slurm-wlm munge iproute2
   patchelf debootstrap
+  pulseaudio pulseaudio-utils pipewire pipewire-pulse wireplumber
 )
 
 missing=()

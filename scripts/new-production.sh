@@ -18,7 +18,6 @@ must be empty), from the template in templates/production/:
   data/script.txt         timeline, beat, event, triggers and parameters
   data/audio/music.ogg    16 s of music at 120 BPM (made by tools/make_template_music)
   data/splines/testispline.txt  the spline the overlay's spline editor edits
-  data/fonts, graphics    the developer overlay's font
 
 NAME is a letter followed by letters, digits, '_' or '-'; it names the program, its
 CMake project and the window. Build and run the new folder against the installed engine:
@@ -83,13 +82,16 @@ if [ -n "$data_only" ]; then
   mkdir -p -- "$dir/data/audio" "$dir/data/splines"
   cp -- "$template/data/audio/music.ogg" "$dir/data/audio/"
   cp -- "$template/data/splines/testispline.txt" "$dir/data/splines/"
+  # The player reads its data/ only: the developer overlay's font goes with it.
+  mkdir -p -- "$dir/data/fonts" "$dir/data/graphics"
+  cp -- "$root/data/fonts/testi.fnt" "$dir/data/fonts/"
+  cp -- "$root/data/graphics/testi_0.png" "$dir/data/graphics/"
 else
   cp -R -- "$template/." "$dir/"
 fi
-# The developer overlay draws with the engine's own font.
-mkdir -p -- "$dir/data/fonts" "$dir/data/graphics"
-cp -- "$root/data/fonts/testi.fnt" "$dir/data/fonts/"
-cp -- "$root/data/graphics/testi_0.png" "$dir/data/graphics/"
+# A C++ production's developer overlay font, post-processing programs and render targets
+# and spline preview come from the engine's installed data (PREFIX/share/orvi-engine/data);
+# a file of the same name in data/ overrides the engine's.
 
 # The name goes into every text file of the template.
 while IFS= read -r -d '' file; do

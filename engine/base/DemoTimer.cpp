@@ -19,9 +19,15 @@ int32_t clampTime(int64_t t) {
 
 void DemoTimer::start() {
     startTick_ = lastTick_ = ticks_->ticks();
-    paused_ = false;
+    paused_ = held_ = false;
     time_ = 0;
     gap_ = carry_ = 0.0;
+}
+
+void DemoTimer::release(int32_t t) {
+    held_ = false;
+    lastTick_ = ticks_->ticks();
+    setTime(t);
 }
 
 void DemoTimer::sync(int32_t position, int32_t length) {
@@ -30,7 +36,7 @@ void DemoTimer::sync(int32_t position, int32_t length) {
     const int32_t d = static_cast<int32_t>(now - lastTick_);
     lastTick_ = now;
     wrapped_ = false;
-    if (paused_) return;
+    if (paused_ || held_) return;
     const int32_t before = time_;
     // The pace set by the gap of the previous call (see kFollowMs).
     const double pull = std::clamp(gap_ / kFollowMs, -kFollowMaxPace, kFollowMaxPace) * d + carry_;
@@ -57,6 +63,12 @@ void DemoTimer::sync(int32_t position, int32_t length) {
     logMessage("audio out of sync! timer elapsed time = " + std::to_string(time_) + " audio timer = " +
                std::to_string(position) + " delta = " + std::to_string(position - time_) + "\n");
     time_ = position;
+}
+
+void DemoTimer::setPaused(bool paused) {
+    if (paused_ && !paused) lastTick_ = ticks_->ticks();
+    paused_ = paused;
+    gap_ = carry_ = 0.0;
 }
 
 void DemoTimer::seekRelative(int32_t delta) {

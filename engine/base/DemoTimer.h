@@ -32,10 +32,14 @@ class DemoTimer {
     bool wrapped() const { return wrapped_; }
     void seekRelative(int32_t delta);
     void setTime(int32_t t);
-    void setPaused(bool paused) {
-        paused_ = paused;
-        gap_ = carry_ = 0.0;
-    }
+    // Pausing holds the time. Resuming counts the ticks from the moment of resuming: no
+    // part of the pause is ever added, whether syncs came during it or not.
+    void setPaused(bool paused);
+    // Holds the time still (the ticks pass by unused) until release, which goes on from
+    // t: the music has not begun to play yet. Seeks and setTime still move it.
+    void hold() { held_ = true; }
+    void release(int32_t t);
+    bool isHeld() const { return held_; }
 
     int32_t time() const { return time_; }
     bool isPaused() const { return paused_; }
@@ -46,6 +50,7 @@ class DemoTimer {
   private:
     TickSource* ticks_;
     bool paused_ = false;
+    bool held_ = false;
     uint32_t startTick_ = 0;
     uint32_t lastTick_ = 0;
     int32_t time_ = 0;

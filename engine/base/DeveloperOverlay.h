@@ -5,6 +5,13 @@
 
 namespace democore {
 
+// The ways out of a run that the overlay may hold back in developer mode.
+enum class ExitRequest {
+    Escape,  // Escape went down
+    DemoEnd, // the clock is at or past the end time (asked every frame while it is)
+    Close,   // the window is to close: Alt+F4 or the window manager's close button
+};
+
 class DeveloperOverlay {
   public:
     virtual ~DeveloperOverlay() = default;
@@ -28,9 +35,10 @@ class DeveloperOverlay {
     // does not end on it. Asked only while the overlay is routed.
     virtual bool takesEscape() const { return false; }
 
-    // Asked in developer mode while Escape would end the run. False keeps it running: the
-    // overlay has asked about unsaved work, and its answer (or Escape again) ends the run.
-    virtual bool allowsExit() { return true; }
+    // Asked in developer mode, for a timeline demo, whenever the run would end through
+    // `request`. False keeps it running: the overlay has asked about unsaved work, and its
+    // answer (or a second Escape or close request) ends the run.
+    virtual bool allowsExit(ExitRequest /*request*/) { return true; }
     // True once the overlay's answer to that question ends the run.
     virtual bool exitRequested() const { return false; }
 };

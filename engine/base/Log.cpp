@@ -57,7 +57,10 @@ std::string Log::temporaryFolder() {
 }
 
 std::string Log::fallbackName() {
-    return programShortName() + "-log.txt";
+    // A release's program is NAME.bin behind its launcher NAME: the log keeps the name.
+    std::string name = programShortName();
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bin") == 0) name.resize(name.size() - 4);
+    return name + "-log.txt";
 }
 
 std::string Log::prefix(std::time_t utc) {

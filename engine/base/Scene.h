@@ -53,6 +53,12 @@ class Scene {
     // the state before the last step.
     float stepFraction = 0.0f;
 
+    // Set by the demo before each step: false when another step follows before the next
+    // frame is drawn and no copy of the state is made after this one. What a step keeps
+    // only to be drawn between the last two steps (the state before it) need not be
+    // kept then: nothing will draw it. True outside the demo's catch-ups.
+    bool keepBefore = true;
+
     // previous + (current - previous) * stepFraction, for anything with + - and * float.
     template <class T> T between(const T& previous, const T& current) const {
         return previous + (current - previous) * stepFraction;

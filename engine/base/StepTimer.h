@@ -21,6 +21,12 @@ class StepTimer {
         const int64_t cap = static_cast<int64_t>(step_) * maxSteps_;
         accumulator_ = static_cast<int32_t>(std::min<int64_t>(accumulator_ + delta, cap));
     }
+    // The time moved to t while the steps stood still (a paused demo): nothing is
+    // banked, and the next advance counts from t.
+    void hold(int32_t t) {
+        lastTime_ = t;
+        lastDelta_ = 0;
+    }
     bool hasStep() const { return accumulator_ > step_; }
     void consumeStep() { accumulator_ -= step_; }
 

@@ -21,12 +21,12 @@ void stepToFrame(Demo& demo, ManualTicks& ticks, int64_t frame, int fps);
 void drawFrame(Demo& demo, OffscreenTarget& target);
 
 // Brings the demo to frame `first` in exactly the state a capture from frame 0 has
-// there. Scenes keep state that advances per drawn frame, not per step (a fade that
-// grows on every draw, a feedback picture drawn into itself, random draws made while
-// drawing), so every frame before `first` is stepped and drawn as in a whole capture,
-// only into a tiny target whose pixels nobody reads: the per-pixel cost of the screen
-// goes away, while the scenes' own render targets are drawn at their full size, as
-// they must be. Leaves the FBO manager's screen framebuffer on `screen`.
+// there. Scenes may keep state that only their drawing makes (a feedback picture that
+// the passes left by the steps draw into itself), so every frame before `first` is
+// stepped and drawn as in a whole capture, only into a tiny target whose pixels nobody
+// reads: the per-pixel cost of the screen goes away, while the scenes' own render
+// targets are drawn at their full size, as they must be. Leaves the FBO manager's
+// screen framebuffer on `screen`.
 struct CatchUpResult {
     int64_t frames = 0;
     double seconds = 0.0;

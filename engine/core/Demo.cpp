@@ -37,10 +37,10 @@ bool overlayTakesEscape() {
     return overlay != nullptr && system.isDeveloperMode() && system.isGUIVisible() && overlay->takesEscape();
 }
 
-// In developer mode the overlay may hold an Escape back once to ask about unsaved work.
-bool overlayHoldsExit() {
+// In developer mode the overlay may hold a way out back to ask about unsaved work.
+bool overlayHoldsExit(ExitRequest request) {
     DeveloperOverlay* overlay = developerOverlay();
-    return overlay != nullptr && DemoSystem::instance().isDeveloperMode() && !overlay->allowsExit();
+    return overlay != nullptr && DemoSystem::instance().isDeveloperMode() && !overlay->allowsExit(request);
 }
 
 bool overlayEndsRun() {
@@ -104,9 +104,12 @@ bool Demo::isRunning() {
     DemoSystem& system = DemoSystem::instance();
     const bool timeline = prodType == ProdTimelineDemo;
     if (timeline && overlayEndsRun()) return false;
-    if (system.isKeyDown(vk::Escape) && !(timeline && overlayTakesEscape()) && !(timeline && overlayHoldsExit()))
+    if (system.isKeyDown(vk::Escape) && !(timeline && overlayTakesEscape()) &&
+        !(timeline && overlayHoldsExit(ExitRequest::Escape)))
         return false;
-    return system.currentTime() < endTime_;
+    if (system.currentTime() < endTime_) return true;
+    // The end time: the overlay may keep the run going past it while it asks.
+    return timeline && overlayHoldsExit(ExitRequest::DemoEnd);
 }
 
 void Demo::addScene(const std::string& name, Scene* scene) {
@@ -335,6 +338,15 @@ void Demo::bringTrackTo(SceneTrack& track, int64_t t) {
             next = std::min(next, e->nextStepAfter(track.time));
         if (next > t) break;
         sync.pinTime(clampTime(next));
+        // The step after this one, for the scene's keepBefore.
+        int64_t following = INT64_MAX;
+        int stepsHere = 0;
+        for (const TimelineEntry* e : track.entries) {
+            following = std::min(following, e->nextStepAfter(next));
+            if (e->nextStepAfter(track.time) == next) ++stepsHere;
+        }
+        const bool copyAfter = track.copies && track.stepsSinceSnapshot + stepsHere >= track.interval;
+        scene.keepBefore = following > t || copyAfter;
         for (const TimelineEntry* e : track.entries) {
             if (e->nextStepAfter(track.time) != next) continue;
             scene.progress = entryProgress(*e, next);
@@ -345,13 +357,14 @@ void Demo::bringTrackTo(SceneTrack& track, int64_t t) {
         track.time = track.lastStep = next;
         if (track.copies && track.stepsSinceSnapshot >= track.interval) keepSnapshot(track);
         // A long catch-up says so in the caption while it runs.
-        if ((steps & 63) == 0 && !captionSaysCatchUp_ && isInitialized() &&
+        if (!captionSaysCatchUp_ && isInitialized() &&
             std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() > kLongCatchUp) {
             captionSaysCatchUp_ = true;
             DemoSystem::instance().setWindowTitle("time = " + std::to_string(t) + " catching up...");
         }
     }
     sync.unpinTime();
+    scene.keepBefore = true;
     track.time = t;
     lastCatchUp_.steps += steps;
 }

@@ -11,7 +11,6 @@
 #include "sync/SyncTracks.h"
 
 #include <GL/glew.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -46,9 +45,12 @@ void DemoSystem::init() {
     window_->setProjection(projection_.get());
     timer_ = std::make_unique<DemoTimer>(ticks_);
     timer_->setLoop(&loop_);
+    musicLate_ = false;
     loop_.clear();
     fps_ = 0.0f;
-    fpsFrames_ = fpsElapsed_ = fpsLastTime_ = 0;
+    fpsFrames_ = 0;
+    fpsElapsed_ = fpsLastTick_ = 0;
+    fpsPlaying_ = false;
     loadingTotal_ = loadingDone_ = 0;
     loadingBarShown_ = false;
     loadingBarCost_ = 0;
@@ -66,6 +68,7 @@ void DemoSystem::resetForTests() {
     soundEnabled_ = true;
     soundAllowed_ = true;
     splinePreview_ = false;
+    musicPlayed_ = true;
     setDeveloperOverlay(nullptr);
     init();
 }
@@ -109,6 +112,7 @@ bool DemoSystem::loadMusic(const std::string& path) {
 }
 
 void DemoSystem::releaseMusic() {
+    musicLate_ = false;
     if (music_) {
         music_->pause();
         music_->release();
@@ -125,26 +129,64 @@ bool DemoSystem::killWindow() {
     return window_->kill();
 }
 
+bool DemoSystem::waitForMusic(int32_t& position, int32_t& length) {
+    const bool playing = music_ && music_->isPlaying();
+    if (musicLate_) {
+        // Music that plays nothing never corrects the clock; when the sound comes at last
+        // it joins the picture where the clock is.
+        musicLate_ = playing && !music_->hasStarted();
+        position = length = 0;
+        return playing && !musicLate_;
+    }
+    const uint32_t now = ticks_->ticks();
+    if (!playing || music_->hasStarted()) {
+        timer_->release(playing ? position : timer_->time());
+        return false;
+    }
+    if (timer_->isPaused()) musicWaitSince_ = now;
+    if (now - musicWaitSince_ < kMusicStartWaitMs) return false;
+    logMessage("the sound device has played nothing for " + std::to_string(kMusicStartWaitMs / 1000) +
+               " s: the demo runs without waiting for it");
+    musicLate_ = true;
+    timer_->release(timer_->time());
+    position = length = 0;
+    return false;
+}
+
 void DemoSystem::updateClock() {
     // Without music, position and length are 0: the clock is never corrected.
-    const int32_t position = music_ ? static_cast<int32_t>(music_->position()) : 0;
-    const int32_t length = music_ ? static_cast<int32_t>(music_->length()) : 0;
+    int32_t position = music_ && musicPlayed_ ? static_cast<int32_t>(music_->position()) : 0;
+    int32_t length = music_ && musicPlayed_ ? static_cast<int32_t>(music_->length()) : 0;
+    const bool join = (timer_->isHeld() || musicLate_) && waitForMusic(position, length);
     timer_->sync(position, length);
+    if (join) music_->setPosition(timer_->time());
+    if (music_ && !musicPlayed_) music_->cue(timer_->time());
     // A loop reaching past the music's end, or music that has ended: the mixer did not
     // jump, so the music follows the clock back.
     if (timer_->wrapped() && music_ && (music_->hasEnded() || loop_.end() > length))
         music_->setPosition(timer_->time());
-    const int32_t t = timer_->time();
-    int32_t d = t - fpsLastTime_;
-    if (d < 0) d = -d;
-    fpsLastTime_ = t;
-    fpsFrames_ += 1;
-    fpsElapsed_ = d > INT32_MAX - fpsElapsed_ ? INT32_MAX : fpsElapsed_ + d; // a far jump must not wrap
-    if (fpsElapsed_ > 1000) {
-        fps_ = static_cast<float>(fpsFrames_) / static_cast<float>(fpsElapsed_) * 1000.0f;
-        fpsFrames_ = 0;
-        fpsElapsed_ = 0;
+    countFrame();
+}
+
+void DemoSystem::countFrame() {
+    // Frames over the ticks they took, not over the demo time: a seek moves the time but
+    // not the frames. A frame counts when the clock played all the way from the previous
+    // frame to this one: a paused stretch, and a frame in which the clock was paused or
+    // resumed, add neither frames nor ticks, so the reading stands through a pause.
+    const uint32_t now = ticks_->ticks();
+    const bool playing = !timer_->isPaused();
+    if (playing && fpsPlaying_) {
+        const uint32_t d = now - fpsLastTick_; // unsigned: survives the tick counter wrapping
+        fpsFrames_ += 1;
+        fpsElapsed_ = d > UINT32_MAX - fpsElapsed_ ? UINT32_MAX : fpsElapsed_ + d;
+        if (fpsElapsed_ > 1000) {
+            fps_ = static_cast<float>(fpsFrames_) / static_cast<float>(fpsElapsed_) * 1000.0f;
+            fpsFrames_ = 0;
+            fpsElapsed_ = 0;
+        }
     }
+    fpsLastTick_ = now;
+    fpsPlaying_ = playing;
 }
 
 void DemoSystem::handleKeys(DemoContext& context) {
@@ -160,9 +202,12 @@ void DemoSystem::handleKeys(DemoContext& context) {
         DeveloperOverlay* overlay = developerOverlay();
         if (overlay != nullptr && overlay->handleInput()) return;
     }
+    // The seek keys are read from the keyboard as it is now, not from the messages the
+    // frames have taken so far: a key let go stops the seek on the next frame however many
+    // messages still wait before its key-up, and a tap shorter than a frame seeks once.
     const bool shift = asyncKeyDown(vk::Shift);
-    if (isKeyDown(vk::Left)) seekRelative(shift ? -2 : -1000);
-    if (isKeyDown(vk::Right)) seekRelative(shift ? 2 : 1000);
+    if (asyncKeyDown(vk::Left)) seekRelative(shift ? -2 : -1000);
+    if (asyncKeyDown(vk::Right)) seekRelative(shift ? 2 : 1000);
     if (wasKeyPressed('J')) jumpToJumpTime();
     if (wasKeyPressed('I')) setLoopStart(currentTime());
     if (wasKeyPressed('O')) setLoopEnd(currentTime());
@@ -181,12 +226,25 @@ void DemoSystem::swapBuffers() {
 }
 
 void DemoSystem::startClock() {
-    if (music_) music_->play();
+    if (music_ && musicPlayed_) music_->play();
     timer_->start();
+    fpsLastTick_ = ticks_->ticks();
+    fpsPlaying_ = true;
+    musicLate_ = false;
+    if (music_ && music_->isPlaying() && !music_->hasStarted()) {
+        timer_->hold();
+        musicWaitSince_ = ticks_->ticks();
+    }
 }
 
 void DemoSystem::setPaused(bool paused) {
+    const bool resuming = timer_->isPaused() && !paused;
+    // The music resumes at the time the clock shows (the pause came a part of a frame after
+    // the clock last moved, and seeks while paused can leave the two apart): from there
+    // the time goes on at the music's rate, with nothing to catch up.
+    if (resuming && music_) music_->setPosition(timer_->time());
     if (music_) music_->setPaused(paused);
+    if (timer_->isPaused() != paused) fpsPlaying_ = false;
     timer_->setPaused(paused);
 }
 

@@ -36,8 +36,15 @@ class DemoSystem final : public EngineServices {
     void releaseMusic();
     bool killWindow();
 
-    // Per frame.
+    // Per frame. updateClock moves the clock (and the music after a loop's jump) and
+    // counts the frame for the frame rate.
+    // The clock started with music stands at its start until the output begins playing
+    // the music (a sound device may take seconds to start), then runs from the music's
+    // position; the frames keep coming meanwhile. A device that has played nothing after
+    // kMusicStartWaitMs of unpaused waiting is not waited for: the clock runs on its own,
+    // and music that starts later is moved to the clock.
     void updateClock();
+    static constexpr uint32_t kMusicStartWaitMs = 4000;
     void handleKeys(DemoContext& context);
     void setWindowTitle(const std::string& text);
     void swapBuffers();
@@ -45,6 +52,11 @@ class DemoSystem final : public EngineServices {
     // Clock and music control.
     int32_t currentTime() const override { return timer_->time(); }
     void startClock();
+    // False: the music is loaded but never played (a capture, whose encoder puts the song
+    // into the file itself). The clock then runs on the ticks alone and the music is cued
+    // at the clock's time each frame, so scenes read its spectrum there, as a run that
+    // plays it shows them. Back to true with resetForTests.
+    void setMusicPlayed(bool played) { musicPlayed_ = played; }
     void setPaused(bool paused);
     void seekRelative(int32_t delta);
     void jumpToJumpTime();
@@ -60,6 +72,8 @@ class DemoSystem final : public EngineServices {
     bool isSoundOn() const { return soundEnabled_ && soundAllowed_; }
     bool isUnmuted() const { return unmuted_; }
 
+    // Frames per second of the frames drawn while playing, read over at least a second of
+    // them; 0 until the first reading. Pauses and seeks leave it as it was.
     float fps() const { return fps_; }
     int32_t getJumpTime() const { return jumpTime_; }
     void setJumpTime(int32_t ms) override { jumpTime_ = ms; }
@@ -144,6 +158,13 @@ class DemoSystem final : public EngineServices {
     int32_t demoEndDisplay_ = 1000;
     LoopSpan loop_;
     void applyLoop();
+    // updateClock's part while the clock is held for the music, or runs without it: the
+    // position and length the clock is to follow; true when the music, started at last,
+    // is to be moved to the clock.
+    bool waitForMusic(int32_t& position, int32_t& length);
+    uint32_t musicWaitSince_ = 0; // ticks when the wait began (or was last paused)
+    bool musicLate_ = false;      // the wait ran out: the clock runs without the music
+    bool musicPlayed_ = true;
     bool developerMode_ = true;
     bool guiVisible_ = false;
     bool soundEnabled_ = true;
@@ -153,8 +174,10 @@ class DemoSystem final : public EngineServices {
 
     float fps_ = 0.0f;
     int32_t fpsFrames_ = 0;
-    int32_t fpsElapsed_ = 0;
-    int32_t fpsLastTime_ = 0;
+    uint32_t fpsElapsed_ = 0;  // ticks of the frames counted since the last reading
+    uint32_t fpsLastTick_ = 0; // when the previous frame was clocked
+    bool fpsPlaying_ = false;  // the clock has played since then
+    void countFrame();
 
     int32_t loadingTotal_ = 0;
     int32_t loadingDone_ = 0;

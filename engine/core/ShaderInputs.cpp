@@ -32,7 +32,8 @@ class SpectrumTexture {
     // Brings the bands to the time; returns the sum.
     float update(int32_t now, bool upload) {
         if (now != time_ || !valid_) {
-            sum_ = musicBandsAt(DemoSystem::instance().music(), now, bands_);
+            // At the music's own time: the play position live, the frame's in a capture.
+            sum_ = musicBands(DemoSystem::instance().music(), bands_);
             time_ = now;
             valid_ = true;
             uploaded_ = false;

@@ -74,7 +74,14 @@ void updateGUIInput() {
             in.key = key;
         }
     }
-    in.shift = window.isKeyDown(democore::vk::Shift);
+    if (in.keyTyped) {
+        const unsigned modifiers = window.pressModifiers(in.key);
+        in.shift = (modifiers & democore::ModShift) != 0;
+        in.ctrl = (modifiers & democore::ModControl) != 0;
+    } else {
+        in.shift = window.isKeyDown(democore::vk::Shift);
+        in.ctrl = window.isKeyDown(democore::vk::Control);
+    }
 }
 
 } // namespace demogui

@@ -20,7 +20,10 @@ struct GUIInputState {
     bool rightReleased = false;
     bool keyTyped = false; // a key of the scan list was pressed in the snapshot's frame
     int key = 0;           // its virtual-key code
-    bool shift = false;    // Shift was held when the key was read
+    // Shift and Ctrl as they were when that key went down (let go since or not); held now
+    // when no key was typed.
+    bool shift = false;
+    bool ctrl = false;
     int screenWidth = 0;
     int screenHeight = 0;
 };
@@ -42,6 +45,7 @@ class GUIInput {
     static bool keyTyped() { return s().keyTyped; }
     static int key() { return s().key; }
     static bool shift() { return s().shift; }
+    static bool ctrl() { return s().ctrl; }
     static int screenWidth() { return s().screenWidth; }
     static int screenHeight() { return s().screenHeight; }
 
@@ -57,7 +61,8 @@ class GUIInput {
 };
 
 // Takes the frame's snapshot from the GL window (DemoSystem's): mouse, wheel, button edges,
-// screen height and the frame's key.
+// screen height and the frame's key with the modifiers of its press. A key pressed and let
+// go since the previous snapshot is the frame's key all the same.
 void updateGUIInput();
 
 } // namespace demogui

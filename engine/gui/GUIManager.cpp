@@ -24,14 +24,18 @@ std::unique_ptr<GUIManager> manager;
 
 // The snapshot as the GUI reads it. The digit of a Ctrl+digit view switch is a command,
 // never a typed key: a field still editing in the view switched to must not get it.
-void takeGUISnapshot() {
+// Returns the view such a digit switches to (Ctrl held at its press or now), else 0.
+int takeGUISnapshot() {
     updateGUIInput();
     GUIInputState& in = GUIInput::state();
     if (in.keyTyped && in.key >= '1' && in.key <= '3' &&
-        democore::DemoSystem::instance().isKeyDown(democore::vk::Control)) {
+        (in.ctrl || democore::DemoSystem::instance().isKeyDown(democore::vk::Control))) {
+        const int view = in.key - '0';
         in.keyTyped = false;
         in.key = 0;
+        return view;
     }
+    return 0;
 }
 
 // The frame loop's view of the GUI. The manager (every window and the spline editor) is
@@ -48,7 +52,9 @@ class GUIOverlay : public democore::DeveloperOverlay {
     }
     void draw() override { GUIManager::instance().draw(); }
     bool takesEscape() const override { return manager != nullptr && manager->takesEscape(); }
-    bool allowsExit() override { return manager == nullptr || manager->allowsExit(); }
+    bool allowsExit(democore::ExitRequest request) override {
+        return manager == nullptr || manager->allowsExit(request);
+    }
     bool exitRequested() const override { return manager != nullptr && manager->exitRequested(); }
 };
 GUIOverlay overlay;
@@ -71,6 +77,10 @@ void GUIManager::resetForTests() {
 
 democore::Demo* GUIManager::demo() {
     return guiDemo;
+}
+
+void GUIManager::forgetDemo() {
+    guiDemo = nullptr;
 }
 
 GUIManager::GUIManager() = default;
@@ -153,10 +163,8 @@ bool GUIManager::handleInput() {
         // A second Escape while the exit question is open ends the run without saving
         // (the Escape that opened it is still among the taken keys while it is held).
         if (dialogTag_ == exitQuestionTag && GUIInput::keyTyped() && GUIInput::key() == democore::vk::Escape &&
-            takenKeys_.count(democore::vk::Escape) == 0) {
-            democore::logMessage("ending without saving");
-            exitRequested_ = true;
-        }
+            takenKeys_.count(democore::vk::Escape) == 0)
+            endWithoutSaving();
         // Inside the dialog its own routing delivers the mouse hooks and, wherever the
         // mouse is, the key: each reaches one place once.
         if (!dialog->isMouseInside()) dialog->deliverMouseHooks();
@@ -167,10 +175,12 @@ bool GUIManager::handleInput() {
         }
         holding = true;
     } else {
+        // Ctrl+1/2/3 held now, or pressed (however briefly) in the snapshot's frame.
         if (system.isKeyDown(democore::vk::Control)) {
             for (int key = '1'; key <= '3'; ++key)
                 if (system.isKeyDown(key)) currentView_ = key - '0';
         }
+        if (snapshotView_ != 0) currentView_ = snapshotView_;
         const std::vector<GUIWindow*>& windows = views_[currentView_ - 1];
         for (GUIWindow* w : windows) {
             const GUIWidget* f = w->focusedWidget();
@@ -195,20 +205,49 @@ bool GUIManager::handleInput() {
     return heldKeyboard_;
 }
 
-bool GUIManager::allowsExit() {
+bool GUIManager::allowsExit(democore::ExitRequest request) {
+    using democore::ExitRequest;
     if (exitRequested_) return true;
-    if (exitAsked_ || splineEditorWindow_ == nullptr || !splineEditorWindow_->anyUnsaved()) return true;
-    // Asked once: the question shows over whatever view is current, and the Escape that
-    // opened it is the GUI's while it is held.
+    const bool unsaved = splineEditorWindow_ != nullptr && splineEditorWindow_->anyUnsaved();
+    if (request == ExitRequest::DemoEnd) {
+        // The end stands every frame: it waits while any dialog is open (a name being typed,
+        // the question itself, the error of a failed save) and asks whenever none is and
+        // splines are unsaved.
+        if (!unsaved) return true;
+        if (activeDialog_ == nullptr) askAboutUnsavedSplines();
+        return false;
+    }
+    if (!exitAsked_) {
+        if (!unsaved) return true;
+        askAboutUnsavedSplines();
+        return false;
+    }
+    // A second Escape or close request ends the run whatever the answer would have been.
+    if (exitQuestionOpen()) endWithoutSaving();
+    return true;
+}
+
+void GUIManager::askAboutUnsavedSplines() {
+    // The question shows over whatever view is current, and the Escape that opened it (or
+    // one held as it opens) is the GUI's while it is held.
     exitAsked_ = true;
     democore::DemoSystem& system = democore::DemoSystem::instance();
     if (!system.isGUIVisible()) system.toggleGUI();
     openDialog(splineEditorWindow_, DialogConfirmation, exitQuestionTag);
     activeDialog_->setMessage("save unsaved splines?");
-    takenKeys_.insert(democore::vk::Escape);
+    if (system.isKeyDown(democore::vk::Escape)) takenKeys_.insert(democore::vk::Escape);
     dialogJustOpened_ = true; // this frame's Escape is not the second one
     democore::logMessage("asking: save unsaved splines?");
-    return false;
+}
+
+void GUIManager::endWithoutSaving() {
+    if (exitRequested_) return;
+    democore::logMessage("ending without saving");
+    exitRequested_ = true;
+}
+
+bool GUIManager::exitQuestionOpen() const {
+    return activeDialog_ != nullptr && activeDialog_ == confirmationDialog_ && dialogTag_ == exitQuestionTag;
 }
 
 void GUIManager::requestExit() {
@@ -228,7 +267,7 @@ bool GUIManager::takesEscape() const {
 }
 
 void GUIManager::takeInputSnapshot() {
-    takeGUISnapshot();
+    snapshotView_ = takeGUISnapshot();
     if (dialogJustOpened_) {
         dialogJustOpened_ = false;
         GUIInputState& in = GUIInput::state();

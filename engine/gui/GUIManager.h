@@ -63,22 +63,28 @@ class GUIManager {
     // (typed into a field or a dialog) is still held down, so that neither its press nor
     // its holding ever reaches the developer or production keys.
     bool handleInput();
-    // updateGUIInput, less the digit of a Ctrl+1/2/3 view switch; a frame whose keyboard
-    // the GUI held then forgets its pending keys, and in the frame a window opened a
-    // dialog the snapshot's key is dropped (it came with the click, not for the dialog).
+    // updateGUIInput, less the digit of a Ctrl+1/2/3 view switch (the next routing
+    // switches to that view); a frame whose keyboard the GUI held then forgets its pending
+    // keys, and in the frame a window opened a dialog the snapshot's key is dropped (it
+    // came with the click, not for the dialog).
     void takeInputSnapshot();
     // True while a text field of the current view or of the open dialog is being edited,
     // or while an Escape the GUI took is still held: Escape then ends the editing, not
     // the run.
     bool takesEscape() const;
-    // Escape in developer mode with unsaved splines: the first time it opens the question
-    // "save unsaved splines?" and returns false (the run goes on); "yes" saves them and
-    // ends the run, "no" ends it, Escape again ends it without saving. True otherwise.
-    bool allowsExit();
+    // A way out of the run in developer mode (Escape, the demo's end, a closed window) with
+    // unsaved splines: the first one opens the question "save unsaved splines?" and returns
+    // false (the run goes on); "yes" saves them and ends the run, "no" ends it, a second
+    // Escape or close request ends it without saving. The demo's end, which stands every
+    // frame, first waits for a dialog already open, then for the answer, and asks again
+    // when a failed save left the splines unsaved. True otherwise.
+    bool allowsExit(democore::ExitRequest request = democore::ExitRequest::Escape);
     bool exitRequested() const { return exitRequested_; }
     // The run is to end (the answer to the exit question).
     void requestExit();
     void draw();
+    // True while the question "save unsaved splines?" is open.
+    bool exitQuestionOpen() const;
 
     // Opens dialog `type` (DialogType) for `requester`; the requester's onDialogResult
     // (tag, result) is called in the frame the dialog finishes.
@@ -114,10 +120,15 @@ class GUIManager {
 
     // Drops the built manager: the next instance() builds a fresh one (tests).
     static void resetForTests();
+    // The demo handed to initGUI is gone (a test that made one ends): the windows built
+    // from now on see none.
+    static void forgetDemo();
 
   private:
     GUIManager();
     void build();
+    void askAboutUnsavedSplines();
+    void endWithoutSaving();
     void beginGUIDrawing();
     void endGUIDrawing();
 
@@ -145,6 +156,7 @@ class GUIManager {
     std::set<int> takenKeys_;   // keys the GUI took that are still held down
     bool heldKeyboard_ = false; // handleInput of this frame held the keyboard
     bool dialogJustOpened_ = false; // a window opened a dialog in this frame's routing
+    int snapshotView_ = 0;          // the view a Ctrl+digit of the last snapshot switches to
     democore::RenderStatistics sceneStatistics_;
 };
 

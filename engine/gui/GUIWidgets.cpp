@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <sstream>
 
 namespace demogui {
@@ -243,12 +244,27 @@ void GUITextField::onLeftPress() {
     if (!editable_) return; // a read-only field never takes the keyboard
     editing_ = true;
     if (wrap_) return;
-    const std::string& text = line0();
-    const int length = static_cast<int>(text.size());
-    const float dx = static_cast<float>(GUIInput::mouseX() - x);
-    cursor_ = 0;
-    while (cursor_ < length - 1 && textWidth(text.substr(0, static_cast<size_t>(cursor_))) <= dx)
-        ++cursor_;
+    cursor_ = cursorAt(GUIInput::mouseX());
+}
+
+int GUITextField::cursorAt(int screenX) const {
+    if (lines_.empty()) return 0;
+    const std::string& text = lines_[0];
+    // Boundaries lie where draw puts the cursor: the text starts 2 pixels inside. The
+    // nearest one wins; of boundaries as near, the last one left of the mouse (several
+    // share a place only for characters without width). Right of the text: its end.
+    const float at = static_cast<float>(screenX - (x + 2));
+    int best = 0;
+    float bestDistance = std::abs(at);
+    for (size_t i = 1; i <= text.size(); ++i) {
+        const float boundary = textWidth(text.substr(0, i));
+        const float distance = std::abs(boundary - at);
+        if (distance < bestDistance || (distance == bestDistance && boundary <= at)) {
+            best = static_cast<int>(i);
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 void GUITextField::activate() {
@@ -276,10 +292,14 @@ void GUITextField::onKey(int key) {
         case vk::Escape:
             editing_ = false;
             break;
+        case vk::Home:
+            cursor_ = 0;
+            break;
+        case vk::End:
+            if (!wrap_) cursor_ = static_cast<int>(text.size());
+            break;
         case vk::PageUp:
         case vk::PageDown:
-        case vk::End:
-        case vk::Home:
         case vk::Up:
         case vk::Down:
         case vk::Insert:

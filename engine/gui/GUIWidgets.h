@@ -104,10 +104,14 @@ class GUISlider : public GUIWidget {
 
 // One line of text, or several in wrap mode. Editable fields take the keyboard from a
 // click (or activate) until Enter, Escape or a press anywhere else; read-only fields
-// never do.
+// never do. A click puts the cursor on the character boundary nearest to the mouse (at
+// the end when right of the text); Left and Right move it by a character, Home to the
+// start and End to the end.
 class GUITextField : public GUIWidget {
   public:
     void onLeftPress() override;
+    // The cursor position nearest to screen x on the first line: 0 to its length.
+    int cursorAt(int screenX) const;
     void onKey(int key) override;
     void draw() override;
     bool isEditable() const override { return editable_; }

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <sstream>
+#include <utility>
 
 namespace demogui {
 
@@ -60,6 +61,129 @@ void TimelineWindow::onRightPress() {
     system.setLoopEnd(static_cast<int32_t>(std::clamp<int64_t>(t, 0, INT32_MAX)));
 }
 
+namespace {
+
+// The timeline's bands, from the window's top: the entries' boxes, the row of their end
+// times with the demo end and jump time, the events' boxes, the trigger lists' boxes and
+// the waveform.
+constexpr float entriesTop = 30.0f;
+constexpr float boxHeight = 50.0f;
+constexpr float endsRow = 90.0f;
+constexpr float markersRow = 104.0f;
+constexpr float eventsTop = 120.0f;
+constexpr float triggersTop = 170.0f;
+constexpr float waveformTop = 222.0f;
+constexpr float labelIndent = 15.0f; // a box's label starts this far right of its left edge
+
+// Rows `count` single lines apart from `first`.
+std::vector<float> rowsFrom(float first, int count) {
+    std::vector<float> rows;
+    const float step = static_cast<float>(lineHeight() + 1);
+    for (int i = 0; i < count; ++i)
+        rows.push_back(first + static_cast<float>(i) * step);
+    return rows;
+}
+
+// The first and last times a trigger list spans: from its earliest trigger to the end of its
+// latest one after time 0.
+std::pair<int64_t, int64_t> triggerSpan(const democore::TriggerList& list) {
+    int64_t first = 999999999;
+    int64_t last = 0;
+    int64_t lastLength = 0;
+    for (const democore::Trigger& t : list.triggers()) {
+        first = std::min<int64_t>(first, t.time);
+        if (t.time > 0 && t.time > last) {
+            last = t.time;
+            lastLength = t.length;
+        }
+    }
+    return {first, last + lastLength};
+}
+
+} // namespace
+
+LabelBox TimelineWindow::waveformBand(int screenWidth) const {
+    const float top = static_cast<float>(y) + waveformTop;
+    return {0.0f, top, static_cast<float>(screenWidth), static_cast<float>(y + height - 1) - top};
+}
+
+std::vector<TimelineLabel> TimelineWindow::labels(int64_t now, int sw) const {
+    const GUIColours& c = guiColours();
+    democore::DemoSystem& system = democore::DemoSystem::instance();
+    const float top = static_cast<float>(y);
+    const float lh = static_cast<float>(lineHeight());
+    auto toX = [&](int64_t t) { return screenCoord(timeToX(t, now, sw)); };
+    auto onScreen = [&](int64_t x1, int64_t x2) { return x1 <= sw && x2 >= 0; };
+
+    LabelLayout layout;
+    layout.keepOut(waveformBand(sw));
+    std::vector<TimelineLabel> placed;
+    // One label of `lines`, its left edge asked at x, on the first free row of `rows`.
+    auto add = [&](std::vector<std::string> lines, float x, const std::vector<float>& rows,
+                   const Color4& colour) {
+        float width = 0.0f;
+        for (const std::string& line : lines)
+            width = std::max(width, textWidth(line));
+        const float height = static_cast<float>(lines.size()) * (lh + 2.0f) - 2.0f;
+        placed.push_back({std::move(lines), layout.place(x, width, height, rows), colour});
+    };
+    // A band's labels left to right, so each row fills from the left.
+    struct Wanted {
+        std::vector<std::string> lines;
+        float x;
+    };
+    auto addBand = [&](std::vector<Wanted> band, const std::vector<float>& rows) {
+        std::stable_sort(band.begin(), band.end(),
+                         [](const Wanted& a, const Wanted& b) { return a.x < b.x; });
+        for (Wanted& w : band)
+            add(std::move(w.lines), w.x, rows, c.black);
+    };
+
+    // The time over the now line, then the demo end and the jump time beside their lines.
+    const std::string nowText = std::to_string(now);
+    add({nowText}, static_cast<float>(sw / 2) - textWidth(nowText) / 2.0f, {top + 15.0f - lh}, c.black);
+    addBand({{{"demo end"}, toX(system.getDemoEndDisplay())}, {{"jump time"}, toX(system.getJumpTime())}},
+            {top + markersRow, top + endsRow});
+    const democore::LoopSpan& loop = system.loop();
+    if (loop.hasStart())
+        add({"loop"}, toX(loop.start()) + 3.0f, {top + 2.0f, top + 2.0f + lh + 3.0f}, loopColour());
+
+    if (demo != nullptr) {
+        std::vector<Wanted> names;
+        std::vector<Wanted> ends;
+        for (const democore::TimelineEntry* entry : demo->entriesByStart()) {
+            const int64_t x1 = timeToX(entry->start, now, sw);
+            const int64_t x2 = timeToX(entry->end, now, sw);
+            if (!onScreen(x1, x2)) continue;
+            std::ostringstream span;
+            span << "[" << entry->start << ", " << entry->end << "]";
+            names.push_back({{"effect: " + entry->sceneName, span.str()}, screenCoord(x1) + labelIndent});
+            const std::string end = std::to_string(entry->end);
+            ends.push_back({{end}, screenCoord(x2) - textWidth(end) / 2.0f});
+        }
+        addBand(std::move(names), {top + entriesTop + 10.0f, top + entriesTop + 10.0f + lh + 5.0f});
+        addBand(std::move(ends), {top + endsRow, top + markersRow});
+    }
+
+    democore::SyncManager& sync = democore::SyncManager::instance();
+    std::vector<Wanted> events;
+    for (const democore::Event* event : sync.allEvents()) {
+        const int64_t x1 = timeToX(event->time(), now, sw);
+        const int64_t x2 = timeToX(int64_t(event->time()) + event->length(), now, sw);
+        if (onScreen(x1, x2)) events.push_back({{"event: " + event->name()}, screenCoord(x1) + labelIndent});
+    }
+    addBand(std::move(events), rowsFrom(top + eventsTop + 10.0f, 3));
+    std::vector<Wanted> lists;
+    for (const democore::TriggerList* list : sync.allTriggerLists()) {
+        const auto [first, last] = triggerSpan(*list);
+        const int64_t x1 = timeToX(first, now, sw);
+        if (onScreen(x1, timeToX(last, now, sw)))
+            lists.push_back({{"triggers: " + list->name()}, screenCoord(x1) + labelIndent});
+    }
+    addBand(std::move(lists), rowsFrom(top + triggersTop + 10.0f, 3));
+    return placed;
+}
+
 void TimelineWindow::draw() {
     drawFrame();
     setGUILineWidth(1.0f);
@@ -74,87 +198,70 @@ void TimelineWindow::draw() {
     auto toX = [&](int64_t t) { return timeToX(t, now, sw); };
 
     const TimeAxis axis{static_cast<double>(sw / 2) - static_cast<double>(now) / 100.0, 100.0};
-    // The waveform in the bottom band, below the trigger lists' row.
-    drawWaveform(axis, sw, top + 222, bottom - 1);
+    const LabelBox wave = waveformBand(sw);
+    drawWaveform(axis, sw, wave.y, wave.bottom());
     drawBeatGrid(axis, sw, top, bottom);
-    drawLoopSpan(axis, sw, top, bottom);
+    drawLoopSpan(axis, sw, top, bottom, false);
 
-    // The now line and the time.
+    // The now line, the demo end and the jump time.
     drawLine(sw / 2, top + 15, sw / 2, bottom, red);
-    drawColouredText(sw / 2, top + 15, std::to_string(now), c.black, TextCentreBottom);
-
     const float endX = screenCoord(toX(system.getDemoEndDisplay()));
     drawLine(endX, top, endX, bottom, red);
-    drawColouredText(endX, bottom - 30, "demo end", c.black, TextTopLeft);
     const float jumpX = screenCoord(toX(system.getJumpTime()));
     drawLine(jumpX, top, jumpX, bottom, blue);
-    drawColouredText(jumpX, bottom - 30, "jump time", c.black, TextTopLeft);
 
     auto onScreen = [&](int64_t x1, int64_t x2) { return x1 <= sw && x2 >= 0; };
 
     if (demo != nullptr) {
-        const float a = top + 30;
-        const float b = 50;
+        const float a = top + entriesTop;
         for (const democore::TimelineEntry* entry : demo->entriesByStart()) {
             const int64_t x1 = toX(entry->start);
             const int64_t x2 = toX(entry->end);
             if (!onScreen(x1, x2)) continue;
             const float fx1 = screenCoord(x1);
             const float fx2 = screenCoord(x2);
-            drawRectOutline(fx1, a, fx2 - fx1, b, c.black);
-            drawColouredText(fx1 + 15, a + 10, "effect: " + entry->sceneName, c.black, TextTopLeft);
-            std::ostringstream span;
-            span << "[" << entry->start << ", " << entry->end << "]";
-            drawColouredText(fx1 + 15, a + 12 + lineHeight(), span.str(), c.black, TextTopLeft);
-            drawColouredText(fx2, a + b + 10, std::to_string(entry->end), c.black, TextCentreTop);
+            drawRectOutline(fx1, a, fx2 - fx1, boxHeight, c.black);
         }
     }
 
     democore::SyncManager& sync = democore::SyncManager::instance();
     {
-        const float a = top + 120;
-        const float b = 50;
+        const float a = top + eventsTop;
         for (const democore::Event* event : sync.allEvents()) {
             const int64_t x1 = toX(event->time());
             const int64_t x2 = toX(int64_t(event->time()) + event->length());
             if (!onScreen(x1, x2)) continue;
             const float fx1 = screenCoord(x1);
             const float fx2 = screenCoord(x2);
-            drawRectOutline(fx1, a, fx2 - fx1, b, c.black);
-            drawLine(fx1, a + b, fx2, a, c.halfBlack);
-            drawColouredText(fx1 + 15, a + 10, "event: " + event->name(), c.black, TextTopLeft);
+            drawRectOutline(fx1, a, fx2 - fx1, boxHeight, c.black);
+            drawLine(fx1, a + boxHeight, fx2, a, c.halfBlack);
         }
     }
     {
-        const float a = top + 170;
-        const float b = 50;
+        const float a = top + triggersTop;
         for (const democore::TriggerList* list : sync.allTriggerLists()) {
-            int64_t first = 999999999;
-            int64_t last = 0;
-            int64_t lastLength = 0;
-            for (const democore::Trigger& t : list->triggers()) {
-                first = std::min<int64_t>(first, t.time);
-                if (t.time > 0 && t.time > last) {
-                    last = t.time;
-                    lastLength = t.length;
-                }
-            }
+            const auto [first, last] = triggerSpan(*list);
             const int64_t x1 = toX(first);
-            const int64_t x2 = toX(last + lastLength);
+            const int64_t x2 = toX(last);
             if (!onScreen(x1, x2)) continue;
             const float fx1 = screenCoord(x1);
             const float fx2 = screenCoord(x2);
-            drawRectOutline(fx1, a, fx2 - fx1, b, c.black);
+            drawRectOutline(fx1, a, fx2 - fx1, boxHeight, c.black);
             for (const democore::Trigger& t : list->triggers()) {
                 const float tx1 = screenCoord(toX(t.time));
                 const float tx2 = screenCoord(toX(int64_t(t.time) + t.length));
-                drawLine(tx1, a + b, tx1, a, c.halfBlack);
-                drawLine(tx2, a + b, tx2, a, c.halfBlack);
-                drawLine(tx1, a + b, tx2, a, c.halfBlack);
+                drawLine(tx1, a + boxHeight, tx1, a, c.halfBlack);
+                drawLine(tx2, a + boxHeight, tx2, a, c.halfBlack);
+                drawLine(tx1, a + boxHeight, tx2, a, c.halfBlack);
             }
-            drawColouredText(fx1 + 15, a + 10, "triggers: " + list->name(), c.black, TextTopLeft);
         }
     }
+
+    const float step = static_cast<float>(lineHeight()) + 2.0f;
+    for (const TimelineLabel& label : labels(now, sw))
+        for (size_t i = 0; i < label.lines.size(); ++i)
+            drawColouredText(label.box.x, label.box.y + static_cast<float>(i) * step, label.lines[i],
+                             label.colour, TextTopLeft);
     drawWidgets();
 }
 

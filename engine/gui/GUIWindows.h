@@ -3,6 +3,8 @@
 // statistics. None of them has widgets; draw is their only behaviour.
 
 #include "gui/GUIComponent.h"
+#include "gui/LabelLayout.h"
+#include "math/Color4.h"
 
 #include <cstdint>
 #include <string>
@@ -14,11 +16,27 @@ class Demo;
 
 namespace demogui {
 
+// One text of the timeline where the layout put it: its lines from the box's top left, each
+// a line height and 2 pixels below the one before.
+struct TimelineLabel {
+    std::vector<std::string> lines;
+    LabelBox box;
+    democore::Color4 colour;
+};
+
 // A time line centred on the current demo time, 100 ms per pixel: the demo's timeline
-// entries, the script's events and trigger lists, the demo end and the jump time.
+// entries, the script's events and trigger lists, the demo end and the jump time. Their
+// labels are laid out in rows of their bands (entries, then the demo end, jump time and the
+// entries' end times, then events, then trigger lists) so that none covers another or the
+// waveform along the bottom.
 class TimelineWindow : public GUIWindow {
   public:
     void draw() override;
+    // The frame's labels with `now` at the centre of a screen `screenWidth` wide, in the GUI
+    // font: no two boxes intersect and none enters waveformBand.
+    std::vector<TimelineLabel> labels(int64_t now, int screenWidth) const;
+    // Where the song's waveform is drawn: the bottom band, below the trigger lists' row.
+    LabelBox waveformBand(int screenWidth) const;
     void createWidgets() override {}
     void setDemo(democore::Demo* d) { demo = d; }
     // In developer mode a left press sets the loop's start at the time under the mouse, a

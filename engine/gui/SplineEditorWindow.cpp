@@ -2,6 +2,7 @@
 
 #include "base/FileHelpers.h"
 #include "base/Log.h"
+#include "base/NumberChars.h"
 #include "core/Demo.h"
 #include "core/DemoSystem.h"
 #include "gui/GUIDialogs.h"
@@ -82,7 +83,7 @@ std::string fixed4(float value) {
 template <typename T> bool parseWhole(const std::string& token, T& value) {
     const char* first = token.data();
     const char* last = first + token.size();
-    const auto [end, error] = std::from_chars(first, last, value);
+    const auto [end, error] = democore::numberFromChars(first, last, value);
     return error == std::errc() && end == last;
 }
 
@@ -502,9 +503,10 @@ bool SplineEditorWindow::handleInput() {
 
     // Delete, Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y are the GUI's key of this frame: once per
     // press, wherever the mouse is, and never while a text field is being edited (the
-    // field had it then).
+    // field had it then). Ctrl counts when held at the key's press or now.
     if (GUIInput::keyTyped() && !anyFieldEditing()) {
-        const bool ctrl = democore::DemoSystem::instance().isKeyDown(democore::vk::Control);
+        const bool ctrl =
+            GUIInput::ctrl() || democore::DemoSystem::instance().isKeyDown(democore::vk::Control);
         const int key = GUIInput::key();
         if (key == democore::vk::Delete) {
             deletePoint(true);

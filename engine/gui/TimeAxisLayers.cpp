@@ -109,7 +109,11 @@ void drawBeatGrid(const TimeAxis& axis, int screenWidth, float top, float bottom
     }
 }
 
-void drawLoopSpan(const TimeAxis& axis, int screenWidth, float top, float bottom) {
+const Color4& loopColour() {
+    return loopEdge;
+}
+
+void drawLoopSpan(const TimeAxis& axis, int screenWidth, float top, float bottom, bool label) {
     const democore::LoopSpan& loop = democore::DemoSystem::instance().loop();
     (void)screenWidth;
     if (loop.active()) {
@@ -120,7 +124,7 @@ void drawLoopSpan(const TimeAxis& axis, int screenWidth, float top, float bottom
     if (loop.hasStart()) {
         const float a = clampedX(axis.toX(loop.start()));
         drawLine(a, top, a, bottom, loopEdge);
-        drawColouredText(a + 3, top + 2, "loop", loopEdge, TextTopLeft);
+        if (label) drawColouredText(a + 3, top + 2, "loop", loopEdge, TextTopLeft);
     }
     if (loop.hasEnd()) {
         const float b = clampedX(axis.toX(loop.end()));

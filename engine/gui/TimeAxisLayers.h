@@ -3,6 +3,7 @@
 // waveform, the chosen beat's grid and the loop span. Both map time to screen x linearly;
 // they hand over the map as the screen x of time 0 and the milliseconds per pixel.
 
+#include "gui/GUIDraw.h"
 #include "sync/BeatGrid.h"
 #include "sync/Waveform.h"
 
@@ -35,7 +36,10 @@ democore::Waveform& songWaveform();
 void drawWaveform(const TimeAxis& axis, int screenWidth, float top, float bottom);
 // Beat lines (bars stronger) at least 8 pixels apart, thinned by whole bars when zoomed out.
 void drawBeatGrid(const TimeAxis& axis, int screenWidth, float top, float bottom);
-// The loop span of developer mode, shaded, with its ends marked (a lone end too).
-void drawLoopSpan(const TimeAxis& axis, int screenWidth, float top, float bottom);
+// The loop span of developer mode, shaded, with its ends marked (a lone end too) and, with
+// `label`, "loop" beside its start. A window that lays out its own labels draws that one
+// itself, in loopColour.
+void drawLoopSpan(const TimeAxis& axis, int screenWidth, float top, float bottom, bool label = true);
+const Color4& loopColour();
 
 } // namespace demogui

@@ -43,6 +43,7 @@ AudioResult AudioSystem::playSound(int channelIndex, AudioSound* sound, bool pau
     slot.loopStart = slot.loopEnd = 0.0;
     slot.fadeLeft = 0;
     slot.wrappedBy = 0.0;
+    slot.started = output().wallClock; // the wall clock plays at once; a device when it mixes
     if (channel) *channel = AudioChannel(this, index, slot.serial);
     return AUDIO_OK;
 }
@@ -118,6 +119,13 @@ AudioResult AudioChannel::getPosition(unsigned int* position, unsigned int timeU
         *position = static_cast<unsigned int>(frame);
     else
         return AUDIO_ERR_INVALID_PARAM;
+    return AUDIO_OK;
+}
+
+AudioResult AudioChannel::hasStarted(bool* started) {
+    if (!started) return AUDIO_ERR_INVALID_PARAM;
+    AUDIO_CHANNEL_SLOT
+    *started = slot->started;
     return AUDIO_OK;
 }
 

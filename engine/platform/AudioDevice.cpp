@@ -25,23 +25,38 @@ AudioTestHooks& hooks() {
     return *h;
 }
 
-namespace {
-
-void sdlCallback(void*, Uint8* stream, int bytes) {
-    auto* out = reinterpret_cast<float*>(stream);
-    const int frames = bytes / static_cast<int>(2 * sizeof(float));
+void deviceRequest(float* out, int frames) {
     std::fill(out, out + frames * 2, 0.0f);
     std::lock_guard<std::mutex> guard(audioLock());
+    // A device that has just opened asks for its first buffer before it plays anything and
+    // may hold it for a long time before it does (PulseAudio's null sink holds it 1.3-2 s):
+    // when that buffer is heard is unknown, so it is silence and nothing moves. The next
+    // request shows the device taking samples; the channels start with it, and a channel's
+    // position runs from there, as the device really plays.
+    if (output().requests++ == 0) return;
     AudioMixer::mixAll(out, frames, Clock::now());
     for (int i = 0; i < frames * 2; ++i)
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+namespace {
+
+void sdlCallback(void*, Uint8* stream, int bytes) {
+    deviceRequest(reinterpret_cast<float*>(stream), bytes / static_cast<int>(2 * sizeof(float)));
 }
 
 } // namespace
 
 void ensureOutput() {
     Output& o = output();
-    if (o.device || o.wallClock) return;
+    if (deviceOpen(o) || o.wallClock) return;
+    if (hooks().testDevice && !hooks().deviceFails) {
+        std::lock_guard<std::mutex> guard(audioLock());
+        o.testDevice = true;
+        o.requests = 0;
+        o.driver = "test device";
+        return;
+    }
     bool opened = false;
     std::string why;
     if (!hooks().deviceFails && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -59,6 +74,7 @@ void ensureOutput() {
             const char* driver = SDL_GetCurrentAudioDriver();
             std::lock_guard<std::mutex> guard(audioLock());
             o.device = device;
+            o.requests = 0;
             o.driver = driver ? driver : "";
             opened = true;
         } else {
@@ -92,6 +108,8 @@ void closeOutputIfUnused() {
         if (!o.systems.empty()) return;
         device = o.device;
         o.device = 0;
+        o.testDevice = false;
+        o.requests = 0;
         o.wallClock = false;
         o.driver.clear();
     }
@@ -113,11 +131,21 @@ void audioResetTestHooks() {
     hooks() = AudioTestHooks{};
 }
 
+bool audioTestDeviceRequest(float* out, int frames) {
+    if (!out || frames < 1) return false;
+    {
+        std::lock_guard<std::mutex> guard(audioLock());
+        if (!output().testDevice) return false;
+    }
+    deviceRequest(out, frames);
+    return true;
+}
+
 AudioOutputStatus audioOutputStatus() {
     std::lock_guard<std::mutex> guard(audioLock());
     const Output& o = output();
     AudioOutputStatus status;
-    status.deviceOpen = o.device != 0;
+    status.deviceOpen = deviceOpen(o);
     status.wallClock = o.wallClock;
     status.driver = o.driver;
     status.systems = static_cast<int>(o.systems.size());

@@ -51,6 +51,9 @@ struct ChannelSlot {
     double fadeTail = 0.0; // source position of the faded-out continuation
     int fadeLeft = 0;
     double wrappedBy = 0.0; // loop lengths jumped in the last mixed buffer
+    // The output has begun playing this play: set by the first buffer mixed for it, or at
+    // once on the silent wall-clock output.
+    bool started = false;
 };
 
 // About 3 ms at 44.1 kHz: long enough to hide the seam, short enough to keep the beat.
@@ -59,6 +62,8 @@ constexpr int kLoopFade = 128;
 struct Output {
     std::vector<AudioSystem*> systems; // initialised systems, mixed together
     SDL_AudioDeviceID device = 0;
+    bool testDevice = false; // the tests' device (AudioTestHooks::testDevice) stands open
+    uint64_t requests = 0;   // buffers the open device has asked for
     bool wallClock = false;
     Clock::time_point wallStart;
     uint64_t wallFrames = 0;
@@ -82,6 +87,16 @@ AudioResult decode(const unsigned char* data, size_t size, std::vector<float>& s
 // decoded ahead or it was another file. The worker's result is taken once either way.
 bool takePredecoded(const unsigned char* data, size_t size, AudioResult& result, std::vector<float>& samples,
                     uint64_t& frames, int& rate);
+
+// A device (SDL's or the tests') is open: positions run between its requests.
+inline bool deviceOpen(const Output& o) {
+    return o.device != 0 || o.testDevice;
+}
+
+// One request of the device: fills out (frames stereo frames) with the mix, taking the
+// lock. The first request after the device opens is answered with silence (see
+// AudioDevice.cpp).
+void deviceRequest(float* out, int frames);
 
 // Opens the shared device at the first play; without one the silent wall-clock output
 // takes its place. Main thread, lock not held (SDL joins its thread on failure paths).

@@ -92,6 +92,7 @@ void AudioMixer::mixAll(float* out, int frames, Clock::time_point now) {
             }
             slot.anchorPosition = slot.position;
             slot.anchorTime = now;
+            slot.started = true;
             mixChannel(slot, out, frames);
         }
 }
@@ -120,7 +121,7 @@ void AudioMixer::pump() {
 }
 
 double AudioMixer::heard(const ChannelSlot& slot, Clock::time_point now) {
-    if (slot.paused || output().wallClock || !output().device) return slot.position;
+    if (slot.paused || output().wallClock || !deviceOpen(output())) return slot.position;
     const double elapsed = std::max(0.0, secondsBetween(slot.anchorTime, now));
     // Past a loop's jump in the last buffer the listener is still before it, then after.
     double h = std::min(slot.anchorPosition + elapsed * slot.sound->rate_, slot.position + slot.wrappedBy);

@@ -6,8 +6,10 @@
 // while one process-wide SDL output device (44100 Hz, float stereo, 1024-frame buffers)
 // mixes every playing channel of every system in one callback on SDL's audio thread.
 // The device opens with the first channel played and closes when the last system
-// closes. SDL_AUDIODRIVER picks its driver when set. When no device can be opened the
-// output is silent and runs on the wall clock, so positions still advance in real time.
+// closes. SDL_AUDIODRIVER picks its driver when set. The device's first buffer is silence
+// and positions run from its second request, when it really plays (hasStarted). When no
+// device can be opened the output is silent and runs on the wall clock, so positions
+// still advance in real time.
 //
 // What a system reports, so that callers' set-up sequences take their normal path:
 //   version       kAudioVersion (0x00050000, above the 0x00040408 minimum callers accept)
@@ -143,6 +145,12 @@ class AudioChannel {
     AudioResult setPosition(unsigned int position, unsigned int timeUnit);
     AudioResult getPosition(unsigned int* position, unsigned int timeUnit);
     AudioResult isPlaying(bool* playing);
+    // True once the output has begun playing this play: at once on the silent wall-clock
+    // output; on a device with the first buffer mixed for it. A device that has just
+    // opened answers its first request with silence and mixes from the next one, when it
+    // shows it takes samples (some hold their first buffer for seconds): until then the
+    // position stands where the play started.
+    AudioResult hasStarted(bool* started);
     // A play that reaches endMs from before it goes on at startMs, crossfaded over a few
     // ms (no click). endMs <= startMs, or an end past the sound, loops nothing.
     AudioResult setLoop(unsigned int startMs, unsigned int endMs);
@@ -203,6 +211,15 @@ class AudioSystem {
 
 AudioResult audioSystemCreate(AudioSystem** system);
 
+// The spectrum of `sound` at frame `end`: count magnitudes (at most kAudioSpectrumSize are
+// filled) of a 1024-point real FFT, rectangular window, of one side (0 left, 1 right, or
+// kAudioSpectrumBothSides for their mean) of the 1024 frames before `end`, each times
+// volume; frames outside the sound are silence. Scaled so that a full-scale sine on a bin
+// reads 1. AudioChannel::getSpectrum is this at the channel's heard position and volume.
+// Main thread (as the rest of the API).
+constexpr int kAudioSpectrumBothSides = 2;
+void audioSpectrum(const AudioSound& sound, int64_t end, int side, float volume, float* values, int count);
+
 // Reads and decodes the file at `path` on a worker thread, ahead of the createSound that
 // will be given its bytes: that call then takes the worker's samples (the same decoder,
 // the same samples) instead of decoding again, waiting for the worker if it is not done.
@@ -218,11 +235,18 @@ struct AudioTestHooks {
     std::string driverName;     // non-empty: reported as driver 0's name
     int driverCaps = -1;        // >= 0: reported as driver 0's caps
     int driverSpeakerMode = -1; // >= 0: reported as driver 0's speaker mode
+    // The output opens the tests' device instead of SDL's: nothing is mixed until the test
+    // asks for buffers with audioTestDeviceRequest, as a device's thread would.
+    bool testDevice = false;
 };
 AudioTestHooks& audioTestHooks();
 
+// One request of the tests' device (any thread): out gets frames stereo frames of the mix,
+// as SDL's callback fills a device's buffer. False when the tests' device is not open.
+bool audioTestDeviceRequest(float* out, int frames);
+
 struct AudioOutputStatus {
-    bool deviceOpen = false; // an SDL device mixes (else silent wall-clock output or none yet)
+    bool deviceOpen = false; // a device (SDL's or the tests') mixes (else wall clock or none yet)
     bool wallClock = false;  // the silent wall-clock output runs
     std::string driver;      // SDL's driver name while a device is open
     int systems = 0;         // initialised systems sharing the output

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtk/gtk.h>
 
+#include <csignal>
 #include <cstdio>
 
 namespace democore {
@@ -34,7 +35,26 @@ bool showGtkBox(const std::string& title, const std::string& text) {
 
 } // namespace
 
+// SDL turns SIGTERM and SIGINT into a quit event that nobody reads while a box waits for
+// its answer; for that time they end the program at once, as they would without SDL.
+class DefaultTermination {
+  public:
+    DefaultTermination()
+        : term_(std::signal(SIGTERM, SIG_DFL)), interrupt_(std::signal(SIGINT, SIG_DFL)) {}
+    ~DefaultTermination() {
+        std::signal(SIGTERM, term_ == SIG_ERR ? SIG_DFL : term_);
+        std::signal(SIGINT, interrupt_ == SIG_ERR ? SIG_DFL : interrupt_);
+    }
+    DefaultTermination(const DefaultTermination&) = delete;
+    DefaultTermination& operator=(const DefaultTermination&) = delete;
+
+  private:
+    void (*term_)(int);
+    void (*interrupt_)(int);
+};
+
 bool showErrorBox(const std::string& title, const std::string& text) {
+    DefaultTermination termination;
     if (showGtkBox(title, text)) return true;
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_WARNING, title.c_str(), text.c_str(), nullptr) == 0)
         return true;

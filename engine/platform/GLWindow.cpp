@@ -11,6 +11,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace democore {
@@ -45,9 +46,10 @@ std::string formatText(const char* format) {
 
 // The failure path of the window: the log and a warning box the user answers (stderr
 // where no box can be shown).
-void reportFailure(const std::string& text) {
+void reportFailure(const std::string& text, const std::string& plain = "") {
     logMessage(text);
-    showErrorBox("Error", text);
+    if (!plain.empty()) logMessage(plain);
+    showErrorBox("Error", plain.empty() ? text : text + plain + "\n");
 }
 
 bool setGLAttributes(int depthBits, int samples) {
@@ -131,8 +133,17 @@ bool GLWindow::createWindow(int width, int height, int colourBits, bool fullscre
         return false;
     }
     finishGLDriverPreload();
+    // The English line of a failure to get OpenGL: on which display, the step that failed
+    // (none for the library itself), SDL's reason and what the program needs.
+    const auto noOpenGL = [](const char* step) {
+        const char* display = std::getenv("DISPLAY");
+        return std::string("Cannot start OpenGL") + (display && *display ? std::string(" on display ") + display : "") +
+               (*step ? std::string(" (") + step + ")" : std::string()) + ": " + SDL_GetError() +
+               ". This program needs OpenGL 2.1 through GLX: install the graphics driver's OpenGL "
+               "(Debian and Ubuntu: libgl1, libglx-mesa0 and libgl1-mesa-dri) and use a display that offers GLX.";
+    };
     if (SDL_GL_LoadLibrary(nullptr) != 0) {
-        reportFailure("GLWindow::createWindow(): ei voinut luoda device contexia!\n");
+        reportFailure("GLWindow::createWindow(): ei voinut luoda device contexia!\n", noOpenGL(""));
         return false;
     }
 
@@ -161,8 +172,10 @@ bool GLWindow::createWindow(int width, int height, int colourBits, bool fullscre
         window = SDL_CreateWindow("", 0, 0, width, height, flags);
         if (!window) {
             if (!last) continue;
+            // Without a GLX driver (or a visual of the asked format) no GL window opens.
+            const std::string plain = noOpenGL("no OpenGL window opens");
             SDL_GL_UnloadLibrary();
-            reportFailure("GLWindow::createWindow(): ei voinut luoda ikkunaa!\n");
+            reportFailure("GLWindow::createWindow(): ei voinut luoda ikkunaa!\n", plain);
             return false;
         }
         context = SDL_GL_CreateContext(window);
@@ -170,8 +183,9 @@ bool GLWindow::createWindow(int width, int height, int colourBits, bool fullscre
             SDL_DestroyWindow(window);
             window = nullptr;
             if (!last) continue;
+            const std::string plain = noOpenGL("no OpenGL context is made");
             SDL_GL_UnloadLibrary();
-            reportFailure("GLWindow::createWindow(): ei voinut luoda GL-device contexia!\n");
+            reportFailure("GLWindow::createWindow(): ei voinut luoda GL-device contexia!\n", plain);
             return false;
         }
         break;
@@ -346,7 +360,12 @@ bool GLWindow::peekMessage(WindowEvent& event) {
     // would report an empty queue once per cycle although events are waiting.
     SDL_PumpEvents();
     SDL_Event sdl;
-    if (SDL_PeepEvents(&sdl, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return false;
+    // The system's auto-repeat of a held key means nothing here and takes no frame of its
+    // own: at a frame rate below the repeat rate the repeats would pile up in the queue,
+    // and every key after them, the held key's own key-up first, would come frames late.
+    do {
+        if (SDL_PeepEvents(&sdl, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) return false;
+    } while (sdl.type == SDL_KEYDOWN && sdl.key.repeat != 0);
     if (sdl.type == SDL_MOUSEMOTION) {
         // Like Windows, a moving mouse is one message with the latest position.
         SDL_Event next;
@@ -360,7 +379,6 @@ bool GLWindow::peekMessage(WindowEvent& event) {
 }
 
 void GLWindow::windowProc(const WindowEvent& event) {
-    keyPressed_.fill(0);
     switch (event.type) {
     case WindowEvent::Type::Size:
         width_ = event.width;
@@ -376,6 +394,11 @@ void GLWindow::windowProc(const WindowEvent& event) {
         break;
     case WindowEvent::Type::KeyDown:
         if (event.key >= 0 && event.key < 256) {
+            unsigned modifiers = 0;
+            if (keyDown_[vk::Shift] != 0) modifiers |= ModShift;
+            if (keyDown_[vk::Control] != 0) modifiers |= ModControl;
+            if (keyDown_[vk::Menu] != 0) modifiers |= ModAlt;
+            pressModifiers_[event.key] = modifiers;
             keyPressed_[event.key] = 1;
             keyDown_[event.key] = 1;
         }

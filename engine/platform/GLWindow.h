@@ -1,6 +1,7 @@
 #pragma once
 // The program's one window with its double-buffered OpenGL context, and the input
-// state the engine polls: two 256-entry key tables, the mouse and the wheel.
+// state the engine polls: the keys held, the keys pressed in the frame (each with the
+// modifiers held as it went down), the mouse and the wheel.
 
 #include "platform/WindowEvent.h"
 
@@ -11,6 +12,9 @@
 namespace democore {
 
 class Projection;
+
+// The modifier keys held as a key went down (GLWindow::pressModifiers), as bits.
+enum KeyModifier : unsigned { ModShift = 1u, ModControl = 2u, ModAlt = 4u };
 
 class GLWindow {
 public:
@@ -28,13 +32,21 @@ public:
     bool hasWindow() const;
 
     // Takes at most one message from the queue without waiting; consecutive mouse
-    // moves are merged into the latest one. False when the queue is empty.
+    // moves are merged into the latest one, and auto-repeats of a held key are dropped
+    // on the way. False when the queue is empty.
     bool peekMessage(WindowEvent& event);
-    // The window procedure: clears the key-pressed table, then applies the message.
+    // The window procedure: applies the message to the window's state.
     void windowProc(const WindowEvent& event);
 
     bool isKeyDown(int key) const { return key >= 0 && key < 256 && keyDown_[key] != 0; }
+    // True when a key-down message of the key came since the frame's edges were last
+    // cleared, whatever came after it: a key pressed and let go between two frames still
+    // counts once in the next one.
     bool wasKeyPressed(int key) const { return key >= 0 && key < 256 && keyPressed_[key] != 0; }
+    // The modifiers (KeyModifier bits) held when the key last went down in this frame, so a
+    // shortcut reads Ctrl or Shift as they were at its press even when they are let go
+    // before the frame that acts on it; 0 when the key was not pressed.
+    unsigned pressModifiers(int key) const { return wasKeyPressed(key) ? pressModifiers_[key] : 0u; }
     // Ends the frame's pressed edges. The frame loop calls it once per frame, so a key-down
     // message is one press seen by exactly one frame, however long the key is then held.
     void clearKeyEdges() { keyPressed_.fill(0); }
@@ -89,6 +101,7 @@ private:
     int samples_ = 0;
     std::array<uint8_t, 256> keyPressed_{};
     std::array<uint8_t, 256> keyDown_{};
+    std::array<unsigned, 256> pressModifiers_{};
 };
 
 } // namespace democore

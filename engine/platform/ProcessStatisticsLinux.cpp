@@ -9,8 +9,13 @@ size_t heapInUseBytes() {
     // Free pages go back to the system first, so that a resident size read afterwards
     // counts what is in use rather than what malloc keeps for later.
     malloc_trim(0);
+#if __GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33)
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+#else
+    // Before glibc 2.33 only mallinfo, whose int fields wrap past 2 GiB.
+    const struct mallinfo info = mallinfo();
+#endif
+    return static_cast<size_t>(info.uordblks) + static_cast<size_t>(info.hblkhd);
 }
 
 bool onCountRequest(void (*handler)(int)) {

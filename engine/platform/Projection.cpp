@@ -1,7 +1,8 @@
 #include "platform/Projection.h"
 
+#include "platform/GLMatrix.h"
+
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 
@@ -35,7 +36,7 @@ bool Projection::init(int width, int height) {
 void Projection::apply() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(fieldOfView_, aspect(), nearPlane_, farPlane_);
+    multiplyPerspective(fieldOfView_, aspect(), nearPlane_, farPlane_);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 }

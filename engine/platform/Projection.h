@@ -10,7 +10,8 @@ public:
 
     // First set-up once the GL context exists: viewport, perspective, fixed GL state.
     bool init(int width, int height);
-    // Projection = gluPerspective(fov, width / height, near, far); model-view = identity.
+    // Projection = the perspective of fov, width / height, near, far (platform/GLMatrix.h);
+    // model-view = identity.
     void apply();
     // Stores the size (height never below 1), sets the viewport and applies.
     void resize(int width, int height);

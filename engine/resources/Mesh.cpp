@@ -2,6 +2,7 @@
 
 #include "base/FileHelpers.h"
 #include "base/Log.h"
+#include "base/NumberChars.h"
 
 #include <algorithm>
 #include <charconv>
@@ -20,7 +21,7 @@ float readFloat(const std::string& text) {
     const char* last = first + text.size();
     if (first != last && *first == '+' && last - first > 1 && first[1] != '-') ++first;
     float value = 0.0f;
-    const auto result = std::from_chars(first, last, value, std::chars_format::general);
+    const auto result = numberFromChars(first, last, value);
     if (result.ec != std::errc() || !std::isfinite(value)) return 0.0f;
     return value;
 }

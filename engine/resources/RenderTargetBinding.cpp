@@ -7,6 +7,8 @@
 
 #include <GL/glew.h>
 
+#include <utility>
+
 namespace democore {
 
 void TextureManager::bindTextureFBO(const std::string& name) {
@@ -25,6 +27,13 @@ void TextureManager::bindTextureFBO(const std::string& name) {
         return;
     }
     if (fbo_->bindTextureFBO(image->width, texture->second.glName)) texture->second.renderedInto = true;
+}
+
+bool TextureManager::exchangeTexture(const std::string& name, uint32_t& glName) {
+    auto texture = textures_.find(name);
+    if (texture == textures_.end() || texture->second.glName == Texture::kNoName || glName == 0) return false;
+    std::swap(texture->second.glName, glName);
+    return true;
 }
 
 void TextureManager::resizeRenderTarget(const std::string& name, int32_t width, int32_t height) {

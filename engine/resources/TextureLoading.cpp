@@ -17,12 +17,10 @@ namespace democore {
 
 using namespace texture_detail;
 
-void TextureManager::loadImages(const std::string& directory) {
-    EngineServices& system = engineServices();
-    std::vector<std::string> names;
-    listDirectory(directory, names, true);
-    // The listing leaves directories out; one named like a picture stands where a picture
-    // should be, and is named like every picture that fails.
+namespace {
+// The listing leaves directories out; one named like a picture stands where a picture
+// should be, and is named like every picture that fails.
+void reportFoldersNamedLikePictures(const std::string& directory) {
     std::vector<std::string> folders;
     std::error_code listError;
     for (std::filesystem::directory_iterator it(resolvePath(directory), listError), end; !listError && it != end;
@@ -36,6 +34,14 @@ void TextureManager::loadImages(const std::string& directory) {
     std::sort(folders.begin(), folders.end());
     for (const std::string& name : folders)
         logMessage("loading image " + directory + name + " failed! it is a directory");
+}
+} // namespace
+
+void TextureManager::loadImages(const std::string& directory) {
+    EngineServices& system = engineServices();
+    std::vector<std::string> names;
+    listDirectory(directory, names, true);
+    reportFoldersNamedLikePictures(directory);
     // Pictures decoded early for this folder are taken as they come, with their log
     // lines written here, in the order a decode here would have written them.
     std::unique_ptr<Prefetch> early = takePrefetch(directory);
@@ -116,21 +122,7 @@ bool TextureManager::reloadImage(const std::string& fileName, const std::string&
 int TextureManager::reloadChangedImages(const std::string& directory) {
     std::vector<std::string> names;
     listDirectory(directory, names, true);
-    // The listing leaves directories out; one named like a picture stands where a picture
-    // should be, and is named like every picture that fails.
-    std::vector<std::string> folders;
-    std::error_code listError;
-    for (std::filesystem::directory_iterator it(resolvePath(directory), listError), end; !listError && it != end;
-         it.increment(listError)) {
-        std::error_code typeError;
-        const std::string name = it->path().filename().string();
-        bool jpeg = false;
-        if (!name.empty() && name[0] != '.' && isPictureName(toLowerAscii(name), jpeg) && it->is_directory(typeError))
-            folders.push_back(name);
-    }
-    std::sort(folders.begin(), folders.end());
-    for (const std::string& name : folders)
-        logMessage("loading image " + directory + name + " failed! it is a directory");
+    reportFoldersNamedLikePictures(directory);
     int count = 0;
     for (const std::string& name : names) {
         const std::string path = directory + name;

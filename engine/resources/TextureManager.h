@@ -104,6 +104,11 @@ class TextureManager {
     void bindDepthTextureFBO();
     void unbindFBO();
     FBOManager* fboManager() { return fbo_.get(); }
+    // The render target `name` takes the GL texture `glName` (of its size and format,
+    // made by the caller) and glName becomes the one it had: a picture drawn into a
+    // spare texture becomes the target's without a copy. False, nothing changed, for a
+    // name without a texture or a texture of no name.
+    bool exchangeTexture(const std::string& name, uint32_t& glName);
     // A render target defined again at another size (the script reload). Before the
     // upload its image becomes blank at the new size. After it, a texture the target has
     // is made again at the new size (blank, with the settings it had; its picture is

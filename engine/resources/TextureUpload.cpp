@@ -4,9 +4,9 @@
 
 #include "base/EngineServices.h"
 #include "base/Log.h"
+#include "resources/MipmapChain.h"
 
 #include <GL/glew.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 
@@ -31,17 +31,23 @@ bool singleLevelSize(const Image& image) {
 }
 
 // A picture of zeros (a render target not drawn into yet) whose sides are powers of two
-// no larger than GLU ever keeps as they are.
+// no larger than the mipmap chain ever keeps as they are.
 bool blankPowerOfTwo(const Image& image) {
     const auto powerOfTwo = [](int32_t side) { return side > 0 && side <= 8192 && (side & (side - 1)) == 0; };
     if (!powerOfTwo(image.width) || !powerOfTwo(image.height) || !image.hasPixels()) return false;
     return std::all_of(image.pixels.begin(), image.pixels.end(), [](uint8_t byte) { return byte == 0; });
 }
 
-// Whether the driver takes the image at its full size (GLU shrinks a larger one).
-bool fitsTextureSize(const Image& image) {
+// The largest side the driver takes.
+int largestTextureSide() {
     GLint largest = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    return largest;
+}
+
+// Whether the driver takes the image at its full size (the mipmap chain shrinks a larger one).
+bool fitsTextureSize(const Image& image) {
+    const int largest = largestTextureSide();
     return image.width <= largest && image.height <= largest;
 }
 
@@ -66,8 +72,8 @@ void TextureManager::createTexture(const Image& image, const TextureSettings& se
     } else if (blankPowerOfTwo(image) && fitsTextureSize(image)) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        // The chain gluBuild2DMipmaps would make of a blank picture whose sides are powers
-        // of two: every level black and clear, each side halved down to 1. GLU filtering
+        // The chain of a blank picture whose sides are powers of two: every level black and
+        // clear, each side halved down to 1, uploaded from the zeros at hand. Filtering
         // zeros level by level costs a tenth of a second for a 2048 render target.
         for (int level = 0, w = image.width, h = image.height;; ++level) {
             glTexImage2D(GL_TEXTURE_2D, level, 4, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
@@ -78,8 +84,13 @@ void TextureManager::createTexture(const Image& image, const TextureSettings& se
     } else {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-        gluBuild2DMipmaps(GL_TEXTURE_2D, 4, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                          image.pixels.data());
+        // Level 0 at the nearest power-of-two size the driver takes, then each level half
+        // the one before (resources/MipmapChain.h).
+        const std::vector<MipLevel> chain =
+            buildMipmapChain(image.pixels.data(), image.width, image.height, largestTextureSide());
+        for (size_t level = 0; level < chain.size(); ++level)
+            glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 4, chain[level].width, chain[level].height, 0,
+                         GL_RGBA, GL_UNSIGNED_BYTE, chain[level].pixels.data());
     }
     texture.settings = settings;
     texture.glName = name;

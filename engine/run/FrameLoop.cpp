@@ -78,6 +78,13 @@ void drawDebugLines() {
     drawLines(debugLineList, Color3(1.0f, 1.0f, 1.0f));
 }
 
+// In developer mode the overlay of a timeline demo may hold a close request back.
+bool overlayHoldsClose(DemoContext& context) {
+    DeveloperOverlay* overlay = developerOverlay();
+    return overlay != nullptr && DemoSystem::instance().isDeveloperMode() &&
+           context.prodType == ProdTimelineDemo && !overlay->allowsExit(ExitRequest::Close);
+}
+
 } // namespace
 
 void runFrame(DemoContext& context, FrameResult& result) {
@@ -85,14 +92,17 @@ void runFrame(DemoContext& context, FrameResult& result) {
     system.updateClock();
     holdSyncEditorEnd(context);
     SyncManager::instance().updateBeats();
-    system.setWindowTitle(frameCaption());
     result.running = context.isRunning();
 
     WindowEvent event;
     if (system.window().peekMessage(event)) {
         if (event.type == WindowEvent::Type::Quit) {
-            result.running = false;
-            result.exitCode = event.code;
+            // A closed window (Alt+F4, the close button) ends the run unless the overlay of a
+            // timeline demo asks about unsaved work first.
+            if (!overlayHoldsClose(context)) {
+                result.running = false;
+                result.exitCode = event.code;
+            }
         } else {
             system.window().windowProc(event);
         }
@@ -112,6 +122,9 @@ void runFrame(DemoContext& context, FrameResult& result) {
     if (system.isDeveloperMode()) shaderErrors = shaderSceneErrors();
     for (const std::string& line : shaderErrors)
         addDebugLine(line);
+    // The caption names the time the scenes now show: set before the update, it would
+    // name a time a long catch-up is still stepping to over the last frame's picture.
+    system.setWindowTitle(frameCaption());
     resetRenderStatistics();
     DeveloperOverlay* overlay = developerOverlay();
     if (overlay != nullptr) overlay->takeInputSnapshot();

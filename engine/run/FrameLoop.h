@@ -22,6 +22,7 @@ const std::vector<std::string>& debugLines();
 // The caption of the current frame: "time = T fps = F" in developer mode, else the title.
 // A pause left by a sync editor that has gone adds " (paused: the sync editor left)" until
 // the demo is resumed.
+// Set once the frame's update has brought the scenes to T.
 std::string frameCaption();
 
 // Draws the frame's scenes while the spline preview is on (through the post-processing

@@ -22,6 +22,7 @@
 #include "resources/RenderStatistics.h"
 #include "resources/TextureManager.h"
 #include "run/RunProduction.h"
+#include "sync/MusicStream.h"
 #include "sync/SyncManager.h"
 
 #include <GL/glew.h>
@@ -70,6 +71,17 @@ void printProgress(int64_t done, int64_t total, int fps, double elapsed, bool la
     std::fflush(stderr);
 }
 
+// At the first frame of each second of the demo: the sum of the music's spectrum there,
+// as the scenes read it, in the log.
+void logSpectrumSumEachSecond(int64_t frame, int fps) {
+    MusicStream* music = DemoSystem::instance().music();
+    const int32_t t = frameTime(frame, fps);
+    if (!music || !music->isLoaded() || (frame > 0 && frameTime(frame - 1, fps) / 1000 == t / 1000)) return;
+    char sum[32];
+    std::snprintf(sum, sizeof(sum), "%.3f", music->spectrumSum(511));
+    logMessage("music spectrum sum at " + std::to_string(t) + " ms: " + sum);
+}
+
 // Removes the partial file unless the capture got as far as renaming it.
 struct PartialFile {
     std::string path;
@@ -112,13 +124,16 @@ int capture(const CaptureOptions& options, const Production& production) {
     preset.desktopWidth = options.width;
     preset.desktopHeight = options.height;
     preset.confirmed = true;
+    // The music is read (its spectrum) as a run with sound sees it; nothing is played.
+    preset.soundWanted = true;
     PresetSettingsSource settings(preset);
     system.setSettingsSource(&settings);
 
     auto demo = std::make_unique<Demo>(ProdTimelineDemo, production.scriptPath());
     if (!demo->isInitialized()) return fail("cannot open an OpenGL window (see log.txt)");
-    // Without music the clock runs on the capture's ticks alone.
-    system.releaseMusic();
+    // The clock runs on the capture's ticks alone; the music is never played, only cued at
+    // each frame's time for the scenes that read its spectrum.
+    system.setMusicPlayed(false);
     if (SDL_Window* window = SDL_GL_GetCurrentWindow()) SDL_HideWindow(window);
     if (system.window().width() != options.width || system.window().height() != options.height)
         return fail("the window came out " + std::to_string(system.window().width()) + "x" +
@@ -185,6 +200,7 @@ int capture(const CaptureOptions& options, const Production& production) {
             break;
         }
         stepToFrame(*demo, ticks, n, options.fps);
+        logSpectrumSumEachSecond(n, options.fps);
         drawFrame(*demo, target);
         target.read(pixels);
         if (!encoder.write(pixels.data(), pixels.size(), reason) ||

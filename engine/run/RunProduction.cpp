@@ -68,7 +68,10 @@ void loadProductionResources(Demo& demo, const Production& production) {
     }
 }
 
+void keepGlibcFloor();
+
 int runProduction(const Production& production) {
+    keepGlibcFloor();
     Log::instance();
     useEngineData(production);
     // A release runs from wherever it was unpacked: its data/ lies beside the program.
@@ -83,6 +86,7 @@ int runProduction(const Production& production) {
     setProductionTitle(production.title);
     DemoSystem& system = DemoSystem::instance();
     system.init();
+    if (production.partyRelease) system.setDeveloperMode(false);
     NativeSettingsSource dialog(production.title, production.dataFolder);
     system.setSettingsSource(&dialog);
 

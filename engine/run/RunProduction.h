@@ -21,6 +21,14 @@
 #define ORVI_ENGINE_DATA_DIR ""
 #endif
 
+// A party copy (orvi-package builds one with ORVI_PARTY_RELEASE defined) starts with
+// developer mode off; a script's democonfig decides after that.
+#ifdef ORVI_PARTY_RELEASE
+#define ORVI_PARTY_RELEASE_AT_START true
+#else
+#define ORVI_PARTY_RELEASE_AT_START false
+#endif
+
 namespace democore {
 
 class Demo;
@@ -55,6 +63,8 @@ struct Production {
     // The engine's own data tree, read behind the data folder (see setEngineDataFolder);
     // the environment's ORVI_ENGINE_DATA, when set, takes its place.
     std::string engineData = ORVI_ENGINE_DATA_DIR;
+    // Starts with developer mode off, as a party copy does (see ORVI_PARTY_RELEASE).
+    bool partyRelease = ORVI_PARTY_RELEASE_AT_START;
     // Registered in this order.
     std::vector<ProductionFont> fonts = engineFonts();
     std::vector<ProductionScene> scenes;

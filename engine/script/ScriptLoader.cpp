@@ -4,6 +4,7 @@
 #include "base/FileHelpers.h"
 #include "base/Log.h"
 #include "base/LogOnce.h"
+#include "base/NumberChars.h"
 #include "platform/ErrorBox.h"
 #include "script/ParamStore.h"
 #include "script/ShaderSceneBlock.h"
@@ -65,7 +66,7 @@ template <class T> bool parseNumber(const std::string& token, T& value) {
     T parsed{};
     std::from_chars_result result;
     if constexpr (std::is_floating_point_v<T>)
-        result = std::from_chars(first, last, parsed, std::chars_format::general);
+        result = numberFromChars(first, last, parsed);
     else
         result = std::from_chars(first, last, parsed);
     // Out of range is a failure too: the target keeps its value.

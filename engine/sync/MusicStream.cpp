@@ -6,6 +6,7 @@
 #include "sync/Sound.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -115,6 +116,14 @@ bool MusicStream::hasEnded() {
     return !playing;
 }
 
+bool MusicStream::hasStarted() {
+    if (!hasChannel()) return false;
+    bool started = false;
+    // A play that is over has been played.
+    if (channel_.hasStarted(&started) != AUDIO_OK) return true;
+    return started;
+}
+
 void MusicStream::setPosition(int32_t ms) {
     if (!hasChannel()) return;
     const auto target = static_cast<unsigned int>(std::max(ms, 0));
@@ -158,12 +167,75 @@ void MusicStream::seekRelative(int32_t delta) {
     if (p < static_cast<int64_t>(length_)) setPosition(static_cast<int32_t>(p));
 }
 
+namespace {
+
+// The frame a time of ms stands on: a play position read back in ms from its frame comes
+// back to that frame, not the one before it.
+int64_t frameAt(double ms, int rate) {
+    return static_cast<int64_t>(std::floor(ms * rate / 1000.0 + 1e-6));
+}
+
+// spectrumSum's sum: the first count entries of a 512-entry spectrum, at most 511.
+float sumOfFirst(const float* values, int count) {
+    if (count > 510) count = 511;
+    float sum = 0.0f;
+    for (int i = 0; i < count; ++i)
+        sum += values[i];
+    return sum;
+}
+
+} // namespace
+
+void MusicStream::spectrumAtFrame(int64_t end, float* values, int count) const {
+    std::fill(values, values + count, 0.0f);
+    if (sound_) audioSpectrum(*sound_, end, kAudioSpectrumBothSides, 1.0f, values, std::min(count, kAudioSpectrumSize));
+}
+
+bool MusicStream::spectrumFrame(int64_t& end) {
+    if (!sound_) return false;
+    if (!hasChannel()) {
+        end = frameAt(cue_, sound_->rate());
+        return true;
+    }
+    unsigned int frame = 0;
+    if (channel_.getPosition(&frame, AUDIO_TIMEUNIT_PCM) != AUDIO_OK) return false; // ended
+    end = frame;
+    return true;
+}
+
+bool MusicStream::spectrumTime(double& ms) {
+    int64_t end = 0;
+    if (!spectrumFrame(end)) return false;
+    ms = hasChannel() ? static_cast<double>(end) * 1000.0 / sound_->rate() : cue_;
+    return true;
+}
+
+void MusicStream::spectrumAt(double ms, float* values, int count) const {
+    if (!values || count < 1) return;
+    spectrumAtFrame(sound_ ? frameAt(ms, sound_->rate()) : 0, values, count);
+    values[count - 1] = 0.0f;
+}
+
+float MusicStream::spectrumSumAt(double ms, int count) const {
+    float values[kAudioSpectrumSize];
+    spectrumAtFrame(sound_ ? frameAt(ms, sound_->rate()) : 0, values, kAudioSpectrumSize);
+    return sumOfFirst(values, count);
+}
+
 void MusicStream::spectrum(float* values, int count) {
     if (!values || count < 1) return;
     std::fill(values, values + count, 0.0f);
-    if (hasChannel())
-        channel_.getSpectrum(values, std::min(count, kAudioSpectrumSize), 0, AUDIO_DSP_FFT_WINDOW_RECT);
+    int64_t end = 0;
+    if (spectrumFrame(end)) spectrumAtFrame(end, values, count);
     values[count - 1] = 0.0f;
+}
+
+float MusicStream::spectrumSum(int count) {
+    int64_t end = 0;
+    if (!spectrumFrame(end)) return 0.0f;
+    float values[kAudioSpectrumSize];
+    spectrumAtFrame(end, values, kAudioSpectrumSize);
+    return sumOfFirst(values, count);
 }
 
 void MusicStream::waveData(float* values, int count) {
@@ -171,17 +243,6 @@ void MusicStream::waveData(float* values, int count) {
     std::fill(values, values + count, 0.0f);
     if (hasChannel()) channel_.getWaveData(values, std::min(count, kAudioMaxWaveData), 0);
     values[count - 1] = 0.0f;
-}
-
-float MusicStream::spectrumSum(int count) {
-    if (!hasChannel()) return 0.0f;
-    float values[kAudioSpectrumSize] = {};
-    channel_.getSpectrum(values, kAudioSpectrumSize, 0, AUDIO_DSP_FFT_WINDOW_RECT);
-    if (count > 510) count = 511;
-    float sum = 0.0f;
-    for (int i = 0; i < count; ++i)
-        sum += values[i];
-    return sum;
 }
 
 void setVolume(MusicStream* stream, float v) {

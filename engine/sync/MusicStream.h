@@ -41,13 +41,36 @@ class MusicStream {
     void seekRelative(int32_t delta);
     // True once the play has reached the end of the music (until a seek plays it again).
     bool hasEnded();
+    // True once the output has begun playing the music (at once without a sound device;
+    // a device that is slow to start plays nothing for a while, and the position stands
+    // still meanwhile). False without a play.
+    bool hasStarted();
 
-    // count entries of the playing channel's spectrum (rectangular window) or wave
-    // data; the last entry is always 0. Zeros without a playing channel.
+    // The music's spectrum at ms of the music: count entries (at most 512 are filled, the
+    // last entry asked for is always 0) of a 1024-point real FFT, rectangular window, of
+    // the 1024 decoded frames that end at ms, the two sides' mean (mono); a full-scale
+    // sine on a bin reads 1. Entry k is the band around k * 44100 / 1024 Hz (43 Hz wide)
+    // for 44.1 kHz music. The music's own sound: the volume, the mute and the sound switch
+    // leave it alone, so a muted run, a machine without sound and a capture read the
+    // same. Zeros when nothing is loaded.
+    void spectrumAt(double ms, float* values, int count) const;
+    // Sum of the first count (at most 511) entries of the 512-entry spectrum at ms.
+    float spectrumSumAt(double ms, int count) const;
+    // spectrumAt and spectrumSumAt at the stream's time: the play position while the
+    // music plays, so a live run reads what is heard (zeros once the play has ended);
+    // else where the stream was cued.
     void spectrum(float* values, int count);
-    void waveData(float* values, int count);
-    // Sum of the first count (at most 511) entries of a 512-entry spectrum.
     float spectrumSum(int count);
+    // The stream's time while it is not played: a capture, which never plays the music,
+    // cues it at each frame's time, so its scenes read the spectrum a live run shows
+    // there.
+    void cue(double ms) { cue_ = ms; }
+    // The stream's time: the play position (ms, to the frame) while it plays, else its
+    // cue; false once the play has ended or when nothing is loaded.
+    bool spectrumTime(double& ms);
+    // count entries of the playing channel's wave data; the last entry is always 0.
+    // Zeros without a playing channel.
+    void waveData(float* values, int count);
 
     // The play jumps from endMs back to startMs in the mixer, on the sample (every play
     // made later keeps it); endMs <= startMs clears it. An end past the music loops
@@ -64,6 +87,11 @@ class MusicStream {
   private:
     friend void setVolume(MusicStream* stream, float v);
     bool hasChannel() const { return playing_ && !channel_.isNull(); }
+    // The spectrum at frame `end` of the decoded music (see spectrumAt).
+    void spectrumAtFrame(int64_t end, float* values, int count) const;
+    // The frame spectrum and spectrumSum read at; false when there is none (a play that
+    // has ended, or nothing loaded).
+    bool spectrumFrame(int64_t& end);
 
     bool playing_ = false;
     bool paused_ = false;
@@ -74,6 +102,7 @@ class MusicStream {
     AudioChannel channel_;
     int32_t loopStart_ = 0;
     int32_t loopEnd_ = 0;
+    double cue_ = 0.0;
 };
 
 // The volume after the audio-on switch (v when audio is on, else 0), kept in the stream

@@ -69,6 +69,8 @@ SyncMessageReader::Result SyncMessageReader::next(SyncMessage& message, std::str
         return Result::Bad;
     };
 
+    // Nothing yet: the buffer may hold no storage at all (memcmp must not see null).
+    if (available == 0) return Result::NeedMore;
     if (!greeted_) {
         // A wrong byte is wrong at once; no need to wait for the rest.
         const size_t n = std::min(available, kSyncServerGreeting.size());
@@ -80,7 +82,6 @@ SyncMessageReader::Result SyncMessageReader::next(SyncMessage& message, std::str
         return Result::Greeting;
     }
 
-    if (available == 0) return Result::NeedMore;
     const uint8_t command = p[0];
     size_t payload = 0;
     switch (command) {

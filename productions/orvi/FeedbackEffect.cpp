@@ -3,6 +3,7 @@
 #include "core/DemoSystem.h"
 #include "math/Random.h"
 #include "render/Drawing.h"
+#include "resources/FBOManager.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
 
@@ -34,7 +35,7 @@ void FeedbackEffect::endCapture() {
     TextureManager::instance().unbindFBO();
 }
 
-void FeedbackEffect::process(float t) {
+void FeedbackEffect::process(float t, uint32_t* spare) {
     TextureManager& textures = TextureManager::instance();
     textures.bindTexture(targetName, GL_TEXTURE0);
     textures.bindTexture(targetName, GL_TEXTURE1);
@@ -54,7 +55,19 @@ void FeedbackEffect::process(float t) {
         shader->setUniform1f("vorticity", vorticity);
     }
     glDisable(GL_DEPTH_TEST);
-    copyToTarget(targetName, targetName);
+    const Image* image = textures.getImage(targetName);
+    FBOManager* fbo = textures.fboManager();
+    if (spare != nullptr && *spare != 0 && image != nullptr && fbo != nullptr &&
+        fbo->bindTextureFBO(image->width, *spare)) {
+        // As copyToTarget draws into its scratch picture, into the spare.
+        glDisable(GL_BLEND);
+        glColor3f(1.0f, 1.0f, 1.0f);
+        drawTextureFullscreen(targetName);
+        textures.unbindFBO();
+        textures.exchangeTexture(targetName, *spare);
+    } else {
+        copyToTarget(targetName, targetName);
+    }
     glEnable(GL_DEPTH_TEST);
     if (ShaderManager::instance().current()) ShaderManager::instance().unbindShader();
     textures.resetTextureUnits();

@@ -4,6 +4,7 @@
 // smearing, driven by a feed texture, a noise picture and five tuning values. The feed
 // can be an animated loop of 32 caustics pictures cross-faded into a second target.
 
+#include <cstdint>
 #include <string>
 
 namespace democore {
@@ -16,8 +17,11 @@ class FeedbackEffect {
     void beginCapture();
     void endCapture();
     // One pass of the feedback program over the target; t is the effect time in the
-    // caller's unit.
-    void process(float t);
+    // caller's unit. The pass draws into a scratch picture copied back into the target;
+    // given a spare texture of the target's size (made by makeSquareTexture), it draws
+    // into the spare instead and the two change places (the spare then holds the picture
+    // the pass read), the same picture without the copy.
+    void process(float t, uint32_t* spare = nullptr);
     // The target over the whole viewport.
     void drawResult();
     // Switches the caustics feed on or off (only a change of state does anything).

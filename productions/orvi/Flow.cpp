@@ -2,13 +2,13 @@
 
 #include "core/DemoSystem.h"
 #include "math/Random.h"
+#include "platform/GLMatrix.h"
 #include "render/Drawing.h"
 #include "resources/Light.h"
 #include "resources/MeshManager.h"
 #include "resources/TextureManager.h"
 
 #include <GL/glew.h>
-#include <GL/glu.h>
 
 namespace democore {
 
@@ -33,6 +33,7 @@ class FlowState final : public SceneState {
 
 Flow::~Flow() {
     if (previous_ != 0) glDeleteTextures(1, &previous_);
+    if (spare_ != 0) glDeleteTextures(1, &spare_);
 }
 
 uint32_t Flow::targetTexture() const {
@@ -71,13 +72,21 @@ void Flow::update() {
     // The picture before this step, for the frames drawn until the next one.
     const uint32_t target = targetTexture();
     const int size = targetSize();
-    if (target != 0 && size > 0) {
+    if (target != 0 && size > 0 && keepBefore) {
         if (previous_ == 0 || previousSize_ != size) {
             if (previous_ != 0) glDeleteTextures(1, &previous_);
             previous_ = makeSquareTexture(size);
             previousSize_ = size;
         }
         hasPrevious_ = previous_ != 0 && copySquareTexture(target, previous_, size);
+    } else if (!keepBefore) {
+        // No frame draws the picture before this step: a later step keeps its own.
+        hasPrevious_ = false;
+    }
+    if (size > 0 && (spare_ == 0 || spareSize_ != size)) {
+        if (spare_ != 0) glDeleteTextures(1, &spare_);
+        spare_ = makeSquareTexture(size);
+        spareSize_ = size;
     }
     ++steps;
     const float seconds = static_cast<float>(steps) * 0.01f;
@@ -85,7 +94,7 @@ void Flow::update() {
     effect.beginCapture();
     drawMesh(seconds);
     effect.endCapture();
-    effect.process(seconds);
+    effect.process(seconds, spare_ != 0 ? &spare_ : nullptr);
     TextureManager::instance().resetTextureUnits();
     glEnable(GL_DEPTH_TEST);
     DemoSystem::instance().applyPerspective();
@@ -133,7 +142,7 @@ void Flow::drawMesh(float seconds) {
     if (!mesh) return;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(45.0, 1.0, 0.1, 100.0);
+    multiplyPerspective(45.0, 1.0, 0.1, 100.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -152,7 +161,7 @@ void Flow::drawMesh(float seconds) {
     glDisable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 
-    gluLookAt(0.0, 0.0, 3.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    multiplyLookAt(0.0, 0.0, 3.0, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
     glRotatef(seconds * 40.0f, 0.0f, 1.0f, 0.0f);
     glRotatef(15.0f, 1.0f, 0.0f, 0.0f);
     material.apply(true, true, true, true, true);

@@ -5,8 +5,9 @@
 //
 // The picture is the scene's stepped state: each step draws the mesh at the step's
 // angle into the target and runs the feedback over it once, after keeping the target's
-// previous picture. A frame shows the previous picture cross-faded into the current one
-// by the step fraction, and the state copies hold both pictures.
+// previous picture (unless the demo says no frame will draw it: Scene::keepBefore). A frame
+// shows the previous picture cross-faded into the current one by the step fraction, and
+// the state copies hold both pictures.
 
 #include "base/Scene.h"
 #include "FeedbackEffect.h"
@@ -52,6 +53,9 @@ class Flow : public Scene {
     int targetSize() const;
     uint32_t previous_ = 0;
     int previousSize_ = 0;
+    // The texture the feedback pass draws into, then the target's (FeedbackEffect::process).
+    uint32_t spare_ = 0;
+    int spareSize_ = 0;
     bool hasPrevious_ = false;
 };
 

@@ -5,6 +5,7 @@
 #include "math/MathConstants.h"
 #include "math/Random.h"
 #include "ScrollerText.h"
+#include "platform/GLMatrix.h"
 #include "render/Drawing.h"
 #include "resources/ShaderManager.h"
 #include "resources/TextureManager.h"
@@ -12,7 +13,6 @@
 #include "sync/SyncManager.h"
 
 #include <GL/glew.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cmath>
@@ -175,8 +175,8 @@ void Orvi::updateParticles() {
 void Orvi::applyCamera() const {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    gluLookAt(cameraEye.x, cameraEye.y, cameraEye.z, cameraTarget.x, cameraTarget.y, cameraTarget.z,
-              cameraUp.x, cameraUp.y, cameraUp.z);
+    multiplyLookAt(cameraEye.x, cameraEye.y, cameraEye.z, cameraTarget.x, cameraTarget.y, cameraTarget.z, cameraUp.x,
+                   cameraUp.y, cameraUp.z);
 }
 
 void Orvi::draw() {

@@ -53,6 +53,8 @@ void PoemView::startFadeOut() {
 }
 
 void PoemView::update(int32_t /*stateTime*/, float alpha) {
+    previousEye_ = eye_;
+    previousCentre_ = centre_;
     alpha_ = alpha;
     scroll_ = 0.95f * scroll_ + 0.05f * scrollTarget_;
     float depth = 0.0f;
@@ -70,7 +72,15 @@ void PoemView::update(int32_t /*stateTime*/, float alpha) {
     up_ = democore::Vector3(0.0f, 1.0f, 0.0f);
 }
 
-std::vector<GlyphQuad> PoemView::layout(const democore::Font& font) const {
+democore::Vector3 PoemView::eyeAt(float stepFraction) const {
+    return previousEye_ + (eye_ - previousEye_) * stepFraction;
+}
+
+democore::Vector3 PoemView::centreAt(float stepFraction) const {
+    return previousCentre_ + (centre_ - previousCentre_) * stepFraction;
+}
+
+std::vector<GlyphQuad> PoemView::layout(const democore::Font& font, float alpha) const {
     std::vector<GlyphQuad> quads;
     if (!poem_) return quads;
     // Lines advance by the font's height at scale 1, whatever scale a screen left it at.
@@ -85,7 +95,7 @@ std::vector<GlyphQuad> PoemView::layout(const democore::Font& font) const {
         democore::splitWords(poem_->lines[k], words);
         for (const std::string& word : words) {
             const WordStyle style = wordStyle(word);
-            const float a = alpha_ * style.alpha;
+            const float a = alpha * style.alpha;
             for (size_t i = 0; i < word.size();) {
                 const democore::Glyph* g = font.glyphFor(democore::nextCodePoint(word, i));
                 if (!g) continue;

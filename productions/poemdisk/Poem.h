@@ -77,14 +77,26 @@ class PoemView {
     void startFadeIn();
     void startFadeOut();
     // One 10 ms step: stores the text opacity, eases the scroll and moves the camera.
+    // The camera is kept as it was before too, for drawing between the two.
     void update(int32_t stateTime, float alpha);
 
     // The glyphs of the poem's lines laid out with the font's glyphs (unscaled) and the
-    // word styles. Bytes without a glyph are skipped; a font without a blank glyph puts
-    // the words of a line side by side.
-    std::vector<GlyphQuad> layout(const democore::Font& font) const;
-    // Draws the poem with the debug font in the demo's perspective, and the scroll bar.
-    void draw() const;
+    // word styles, at the text opacity alpha (the last step's by default). Bytes without
+    // a glyph are skipped; a font without a blank glyph puts the words of a line side by
+    // side.
+    std::vector<GlyphQuad> layout(const democore::Font& font) const { return layout(font, alpha_); }
+    std::vector<GlyphQuad> layout(const democore::Font& font, float alpha) const;
+    // Draws the poem with the debug font in the demo's perspective, and the scroll bar,
+    // at the text opacity alpha, seen from between the camera before the last step and
+    // after it: stepFraction 0 is the one before, 1 the one after. Without arguments: the
+    // camera after the last step and the opacity it stored.
+    void draw(float stepFraction, float alpha) const;
+    void draw() const { draw(1.0f, alpha_); }
+
+    // The camera between where it was before the last step and after it
+    // (previous + (current - previous) * stepFraction).
+    democore::Vector3 eyeAt(float stepFraction) const;
+    democore::Vector3 centreAt(float stepFraction) const;
 
     float scroll() const { return scroll_; }
     float scrollTarget() const { return scrollTarget_; }
@@ -112,6 +124,9 @@ class PoemView {
     democore::Vector3 eye_ = kBaseEye;
     democore::Vector3 centre_ = kBaseCentre;
     democore::Vector3 up_{0.0f, 1.0f, 0.0f};
+    // The camera before the last step.
+    democore::Vector3 previousEye_ = kBaseEye;
+    democore::Vector3 previousCentre_ = kBaseCentre;
 };
 
 class Poem {

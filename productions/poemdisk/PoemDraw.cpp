@@ -2,12 +2,12 @@
 // through the view's camera, and the scroll bar over them.
 
 #include "core/DemoSystem.h"
+#include "platform/GLMatrix.h"
 #include "Poem.h"
 #include "resources/FontManager.h"
 #include "resources/TextureManager.h"
 
 #include <GL/glew.h>
-#include <GL/glu.h>
 
 namespace poemdisk {
 
@@ -30,14 +30,16 @@ void quad(float x0, float y0, float x1, float y1) {
 }
 } // namespace
 
-void PoemView::draw() const {
+void PoemView::draw(float stepFraction, float alpha) const {
     democore::DemoSystem& system = democore::DemoSystem::instance();
     const democore::Font* font = democore::FontManager::instance().getFont("debugfont");
 
     system.applyPerspective();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    gluLookAt(eye_.x, eye_.y, eye_.z, centre_.x, centre_.y, centre_.z, up_.x, up_.y, up_.z);
+    const democore::Vector3 eye = eyeAt(stepFraction);
+    const democore::Vector3 centre = centreAt(stepFraction);
+    democore::multiplyLookAt(eye.x, eye.y, eye.z, centre.x, centre.y, centre.z, up_.x, up_.y, up_.z);
 
     if (font) {
         democore::TextureManager& textures = democore::TextureManager::instance();
@@ -47,7 +49,7 @@ void PoemView::draw() const {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glBegin(GL_QUADS);
-        for (const GlyphQuad& q : layout(*font)) {
+        for (const GlyphQuad& q : layout(*font, alpha)) {
             glColor4f(q.r, q.g, q.b, q.a);
             glTexCoord2f(q.u0, q.v0);
             glVertex3f(q.x0, q.y0, q.z);
@@ -69,10 +71,10 @@ void PoemView::draw() const {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glBegin(GL_QUADS);
-    glColor4f(1.0f, 1.0f, 1.0f, alpha_ * kTrackOpacity);
+    glColor4f(1.0f, 1.0f, 1.0f, alpha * kTrackOpacity);
     quad(kBarLeft, kTrackBottom, kBarRight, kTrackTop);
     const float thumb = (1.0f - scrollFraction_) * kThumbTravel + kTrackBottom;
-    glColor4f(1.0f, 1.0f, 1.0f, alpha_ * kThumbOpacity);
+    glColor4f(1.0f, 1.0f, 1.0f, alpha * kThumbOpacity);
     quad(kBarLeft, thumb, kBarRight, thumb + kThumbHeight);
     glEnd();
     glDisable(GL_BLEND);

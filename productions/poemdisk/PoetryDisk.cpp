@@ -180,11 +180,13 @@ void PoetryDisk::update() {
         }
     }
 
-    if (stepAccumulator_ <= kStep) return;
-    do {
-        step();
-        stepAccumulator_ -= kStep;
-    } while (stepAccumulator_ > kStep);
+    if (stepAccumulator_ > kStep) {
+        do {
+            step();
+            stepAccumulator_ -= kStep;
+        } while (stepAccumulator_ > kStep);
+    }
+    stepFraction_ = std::clamp(static_cast<float>(stepAccumulator_) / static_cast<float>(kStep), 0.0f, 1.0f);
 }
 
 void PoetryDisk::step() {

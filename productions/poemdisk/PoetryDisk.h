@@ -72,6 +72,11 @@ class PoetryDisk final : public democore::DemoContext {
     // Opacity of the screen's texts.
     float opacity() const { return fadeIn_ * fadeOut_; }
     Poem* currentPoem() const { return currentPoem_; }
+    // How far the frame is into the time the steps have not taken yet, in steps (0 to 1):
+    // the poem view is drawn that far from the state before the last step to the state
+    // after it. Steps run once more than a step's time is left, so the frame's picture
+    // follows the clock one step behind, and moves with it however the frames fall.
+    float stepFraction() const { return stepFraction_; }
     int currentPoemIndex() const { return currentPoemIndex_; }
 
     // The texts of the title and credits screens, with their top-left corners.
@@ -99,6 +104,7 @@ class PoetryDisk final : public democore::DemoContext {
     bool firstUpdate_ = true;
     uint32_t lastTick_ = 0;
     int32_t stepAccumulator_ = 0;
+    float stepFraction_ = 1.0f;
     int32_t stateTime_ = 0;
     int32_t state_ = Title;
     int32_t nextState_ = Title;

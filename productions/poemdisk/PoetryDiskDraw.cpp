@@ -57,8 +57,9 @@ void PoetryDisk::draw() {
         drawList();
         break;
     case PoemScreen:
-        // No poem (an index past the reloaded script's poems): an empty screen.
-        if (currentPoem_) currentPoem_->view().draw();
+        // No poem (an index past the reloaded script's poems): an empty screen. The
+        // camera is drawn between its last two steps, the opacity is the frame's own.
+        if (currentPoem_) currentPoem_->view().draw(stepFraction_, opacity());
         break;
     case Credits:
         drawTexts(creditTexts(), 1.0f);

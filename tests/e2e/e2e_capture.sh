@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # orvi-capture: 3 s of the intro at a small size become an MP4 that ffprobe reads as
-# H.264 + AAC at the asked size, rate and frame count; two captures decode to the same
+# H.264 + AAC at the asked size, rate and frame count, its log showing the music's
+# spectrum read at the frames' times; two captures decode to the same
 # frames; bad options, a missing encoder and a failing encoder end with a clear error
 # and leave no file under the output's name.
 ORVI="$1"; ROOT="$2"
@@ -25,6 +26,15 @@ capture a --size 160x120 --fps 30 --to 3000 --out a.mp4
 [ "$RC" = 0 ] || { cat a.err >&2; fail "capture exit code $RC"; }
 grep -q "wrote a.mp4: 90 frames, 160x120 at 30 fps" a.err || { cat a.err >&2; fail "no closing line"; }
 grep -q "frame 90/90 " a.err || fail "no progress line reaching 90/90"
+# The music is never played but its spectrum is read at each frame's time, as a run that
+# plays it reads it: nothing before the music starts, then the intro's sound.
+messages="$(log_messages)"
+grep -qxF "music spectrum sum at 0 ms: 0.000" <<<"$messages" || fail "no empty spectrum at 0 ms"
+for t in 1000 2000; do
+  sum="$(sed -n "s/^music spectrum sum at $t ms: //p" <<<"$messages")"
+  [ -n "$sum" ] || fail "no spectrum sum at $t ms in the log"
+  awk -v s="$sum" 'BEGIN { exit !(s > 0.01) }' || fail "the spectrum at $t ms sums to $sum"
+done
 
 probe() { ffprobe -v error -select_streams "$1" -count_frames -show_entries "$2" -of default=nw=1 a.mp4; }
 video="$(probe v:0 stream=codec_name,profile,pix_fmt,width,height,r_frame_rate,nb_read_frames)"

@@ -70,7 +70,8 @@ band_y=$(( Y + HEIGHT * 13 / 100 )); band_h=$(( HEIGHT * 14 / 100 ))
 left_glyphs() { field "$("$GRAB" --region "$X" "$band_y" $(( WIDTH * 2 / 3 )) "$band_h" --near 255 255 255 40)" near; }
 right_glyphs() { field "$("$GRAB" --region $(( X + WIDTH * 88 / 100 )) "$band_y" $(( WIDTH * 11 / 100 )) "$band_h" --near 255 255 255 40)" near; }
 # settled_frame: the window's figures (mean, spread, colours, near-white pixels) once two
-# grabs a moment apart agree (the band's text fades in over its first frames).
+# grabs a moment apart agree (the first grab may still catch the frame before the last
+# change was drawn).
 settled_frame() {
   local i a b
   a="$("$GRAB" --region "$X" "$Y" "$WIDTH" "$HEIGHT" --near 255 255 255 40)" || fail "grab failed"

@@ -142,6 +142,49 @@ TEST_F(FeedbackGL, ProcessFlowsTheTargetOnEveryCall) {
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
 
+// A pass into a spare texture that then becomes the target's draws the very picture of a
+// pass through the scratch copy, call after call (the generator seeded alike for both, as
+// the noise picture is drawn from it); the spare then holds the picture the pass read.
+TEST_F(FeedbackGL, APassIntoASpareTextureIsThePassThroughTheCopy) {
+    ASSERT_NE(ShaderManager::instance().getShader("feedback"), nullptr);
+    constexpr int kCalls = 5;
+    const auto run = [&](bool withSpare) {
+        seedTarget();
+        seedRandom(77);
+        FeedbackEffect effect;
+        uint32_t spare = withSpare ? makeSquareTexture(kTarget) : 0;
+        std::vector<std::vector<unsigned char>> pictures;
+        for (int call = 0; call < kCalls; ++call) {
+            const std::vector<unsigned char> before = readTarget("feedback_0");
+            const uint32_t targetBefore = textures.getTexture("feedback_0")->glName;
+            effect.process(0.1f * static_cast<float>(call), withSpare ? &spare : nullptr);
+            pictures.push_back(readTarget("feedback_0"));
+            if (withSpare) {
+                EXPECT_EQ(spare, targetBefore) << "call " << call;
+                uint32_t held = textures.getTexture("feedback_0")->glName;
+                textures.exchangeTexture("feedback_0", spare); // read the spare as the target
+                EXPECT_EQ(differing(readTarget("feedback_0"), before), 0) << "call " << call;
+                textures.exchangeTexture("feedback_0", spare);
+                EXPECT_EQ(textures.getTexture("feedback_0")->glName, held);
+            }
+        }
+        if (spare != 0) glDeleteTextures(1, &spare);
+        return pictures;
+    };
+    const auto copied = run(false);
+    const auto exchanged = run(true);
+    for (int call = 0; call < kCalls; ++call) {
+        EXPECT_EQ(differing(copied[static_cast<size_t>(call)], exchanged[static_cast<size_t>(call)]), 0)
+            << "call " << call;
+        if (call > 0)
+            EXPECT_GT(differing(copied[static_cast<size_t>(call - 1)], copied[static_cast<size_t>(call)]), 0);
+    }
+    uint32_t none = 0;
+    EXPECT_FALSE(textures.exchangeTexture("feedback_0", none));
+    EXPECT_FALSE(textures.exchangeTexture("no such target", none));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(FeedbackGL, CausticsFeedCrossFadesTwoPictures) {
     FeedbackEffect effect;
     effect.setCaustics(true);

@@ -68,6 +68,8 @@ class GUIDrawGL : public ::testing::Test {
         textures.setImage("testi_0.png", std::move(page));
         textures.uploadTextures();
         GUIManager::resetForTests();
+        // No demo here: one an earlier test started the GUI with is gone.
+        GUIManager::forgetDemo();
         GUIInput::state() = GUIInputState{};
         GUIInput::state().screenWidth = W;
         GUIInput::state().screenHeight = H;
@@ -289,6 +291,45 @@ TEST_F(GUIDrawGL, TimelineDrawsEventsAndTriggerListsOnTheAxis) {
     // The trigger row starts at 470: the list's box from x 290 and a trigger's lines.
     EXPECT_TRUE(isDark(columnNear(290, 475, isDark))) << text(at(290, 475));
     EXPECT_TRUE(near(at(280, 475), background));
+    sync.clear();
+}
+
+// Labels asked at one place are drawn apart and never on the waveform band (the window's
+// bottom 27 rows): two trigger lists over the same beats, two events at the same time, the
+// demo end (1000 ms, x 330) beside the jump time (3000 ms, x 350). Only text is black
+// there; the lines crossing the band are red and blue. The timeline is moved up to
+// (0, 100) so that all of it lies on the test screen.
+TEST_F(GUIDrawGL, TimelineLabelsStayApartAndOffTheWaveform) {
+    SyncManager& sync = SyncManager::instance();
+    sync.clear();
+    sync.addEvent("glow", std::make_unique<Event>(2000, 3000)); // x 340-370
+    sync.addEvent("fade", std::make_unique<Event>(2000, 3000));
+    for (const char* name : {"hits", "snare"}) {
+        auto list = std::make_unique<TriggerList>();
+        list->addTrigger(Trigger{-3000, 500, 1.0f});
+        list->addTrigger(Trigger{-1000, 200, 1.0f});
+        sync.addTriggerList(name, std::move(list)); // from x 290, labels from x 305
+    }
+    DemoSystem::instance().setJumpTime(3000);
+    GUIManager& manager = GUIManager::instance();
+    constexpr int top = 100;
+    manager.timelineWindow()->setRect(0, top, W, 250);
+    mouseAt(630, 10);
+    manager.draw();
+    const int lh = lineHeight();
+    // Inside the window's outline, text is the only black of the waveform band.
+    EXPECT_EQ(darkPixels(1, top + 222, W - 1, top + 249), 0) << "text on the waveform band";
+    // The lists' labels in the trigger rows from 180 and 192 below the top, the events'
+    // from 130 and 142: both rows of each band hold text.
+    const int triggers = static_cast<int>(textWidth("triggers: hits"));
+    for (int row : {top + 180, top + 192})
+        EXPECT_GT(darkPixels(306, row + 1, 305 + triggers, row + lh - 1), 10) << "trigger row " << row;
+    const int events = static_cast<int>(textWidth("event: glow"));
+    for (int row : {top + 130, top + 142})
+        EXPECT_GT(darkPixels(356, row + 1, 355 + events, row + lh - 1), 10) << "event row " << row;
+    // "demo end" 104 below the top, and "jump time", which would cover it there, at 90.
+    EXPECT_GT(darkPixels(331, top + 105, 330 + static_cast<int>(textWidth("demo end")), top + 103 + lh), 10);
+    EXPECT_GT(darkPixels(351, top + 91, 350 + static_cast<int>(textWidth("jump time")), top + 89 + lh), 10);
     sync.clear();
 }
 

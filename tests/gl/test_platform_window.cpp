@@ -259,6 +259,39 @@ TEST_F(WindowGL, KeysReachTheTablesAndTheAsyncState) {
     }
 }
 
+// The frame loop takes one message a frame. A key held at a frame rate below the
+// system's repeat rate would pile its repeats up in the queue, and its key-up (and every
+// key after it) would come that many frames late: repeats are dropped on the way, and the
+// message after the key-down is the key-up however many repeats came between.
+TEST_F(WindowGL, AutoRepeatsTakeNoFrameAndNeverDelayTheKeyUp) {
+    ASSERT_TRUE(window.createWindow(320, 240, 32, false, false, 4, 0));
+    drain();
+    for (int repeats : {0, 1, 40, 500}) {
+        SCOPED_TRACE(repeats);
+        push(keyEvent(SDL_KEYDOWN, SDLK_LEFT));
+        SDL_Event repeat = keyEvent(SDL_KEYDOWN, SDLK_LEFT);
+        repeat.key.repeat = 1;
+        for (int i = 0; i < repeats; ++i)
+            push(repeat);
+        push(keyEvent(SDL_KEYUP, SDLK_LEFT));
+        push(keyEvent(SDL_KEYDOWN, SDLK_SPACE));
+
+        const Type expected[] = {Type::KeyDown, Type::KeyUp, Type::KeyDown};
+        for (Type type : expected) {
+            WindowEvent event;
+            ASSERT_TRUE(window.peekMessage(event));
+            EXPECT_EQ(event.type, type);
+            window.windowProc(event);
+        }
+        EXPECT_FALSE(window.isKeyDown(vk::Left));
+        EXPECT_TRUE(window.wasKeyPressed(vk::Space));
+        WindowEvent none;
+        EXPECT_FALSE(window.peekMessage(none)) << "a message was left in the queue";
+        push(keyEvent(SDL_KEYUP, SDLK_SPACE));
+        window.windowProc(next());
+    }
+}
+
 TEST_F(WindowGL, MouseMovesAreMergedAndWheelCountsNotches) {
     ASSERT_TRUE(window.createWindow(320, 240, 32, false, false, 4, 0));
     drain();

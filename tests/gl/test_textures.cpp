@@ -6,6 +6,7 @@
 #include "core/DemoSystem.h"
 #include "render/Drawing.h"
 #include "resources/ImagePrefetch.h"
+#include "resources/MipmapChain.h"
 #include "resources/RenderStatistics.h"
 #include "resources/TextureManager.h"
 
@@ -248,6 +249,100 @@ TEST_F(TexturesGL, BlankMipmappedImagesGetTheLevelsGluWouldMake) {
         EXPECT_GT(ours.size(), 1u);
         glDeleteTextures(1, &reference);
     }
+    glBindTexture(GL_TEXTURE_2D, 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(TexturesGL, PicturesGetTheMipmapLevelsGluWouldMake) {
+    // Each level's size and texels, read back from the texture bound now.
+    auto levels = [] {
+        std::vector<std::pair<std::pair<int, int>, std::vector<unsigned char>>> out;
+        for (GLint level = 0;; ++level) {
+            GLint w = 0, h = 0;
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &w);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &h);
+            if (w == 0 || h == 0) return out;
+            std::vector<unsigned char> pixels(static_cast<size_t>(w) * h * 4, 0);
+            glGetTexImage(GL_TEXTURE_2D, level, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            out.push_back({{w, h}, pixels});
+        }
+    };
+    // Noise (every texel its own), a gradient and hard-edged stripes, for sides that are
+    // powers of two (the same bytes as GLU's) and others (resampled first: within one
+    // step of GLU's, its own float sums rounding a little differently). Where one side
+    // keeps its size and the other is resampled, GLU's box filter leaves the last row (or
+    // column) of level 0 black, and a single resampled row all black; there only the
+    // rest is compared, and a uniform picture must stay uniform on every level.
+    TextureSettings mipmapped;
+    mipmapped.mipmap = true;
+    uint32_t seed = 12345;
+    size_t resampledBytes = 0, resampledOff = 0;
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{64, 32}, {1, 8}, {16, 1}, {256, 256}, {300, 300},
+                                                             {350, 519}, {5, 3}, {1, 1}, {97, 61}, {186, 179},
+                                                             {24, 16}, {64, 48}, {7, 1}}) {
+        const bool powersOfTwo = (w & (w - 1)) == 0 && (h & (h - 1)) == 0;
+        const bool keptWidth = !powersOfTwo && mipmapSide(w) == w, keptHeight = !powersOfTwo && mipmapSide(h) == h;
+        for (int family = 0; family < 4; ++family) {
+            SCOPED_TRACE(testing::Message() << w << " x " << h << " family " << family);
+            auto image = std::make_unique<Image>();
+            image->width = w;
+            image->height = h;
+            image->pixels.resize(static_cast<size_t>(w) * h * 4);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    for (int c = 0; c < 4; ++c) {
+                        seed = seed * 1664525u + 1013904223u;
+                        const int value = family == 0   ? static_cast<int>(seed >> 24)
+                                          : family == 1 ? (x * 255 / std::max(1, w - 1) + y * 3 + c * 40) % 256
+                                          : family == 2 ? ((x / 3 + y / 2 + c) % 2) * 255
+                                                        : 200 - c * 50;
+                        image->pixels[(static_cast<size_t>(y) * w + x) * 4 + c] = static_cast<unsigned char>(value);
+                    }
+            const std::vector<unsigned char> source = image->pixels;
+            textures.clear();
+            textures.setImage("picture", std::move(image));
+            textures.setTextureSettings("picture", mipmapped);
+            textures.uploadTextures();
+            glBindTexture(GL_TEXTURE_2D, textures.getTexture("picture")->glName);
+            const auto ours = levels();
+
+            GLuint reference = 0;
+            glGenTextures(1, &reference);
+            glBindTexture(GL_TEXTURE_2D, reference);
+            gluBuild2DMipmaps(GL_TEXTURE_2D, 4, w, h, GL_RGBA, GL_UNSIGNED_BYTE, source.data());
+            const auto glus = levels();
+            glDeleteTextures(1, &reference);
+            ASSERT_EQ(ours.size(), glus.size());
+            ASSERT_GT(ours.size(), 0u);
+            ASSERT_EQ(ours[0].first, (std::pair<int, int>{mipmapSide(w), mipmapSide(h)}));
+            for (size_t level = 0; level < ours.size(); ++level) {
+                SCOPED_TRACE(testing::Message() << "level " << level);
+                ASSERT_EQ(ours[level].first, glus[level].first);
+                const auto [lw, lh] = ours[level].first;
+                if (family == 3) {
+                    for (size_t i = 0; i < ours[level].second.size(); ++i)
+                        ASSERT_EQ(ours[level].second[i], 200 - static_cast<int>(i % 4) * 50) << "texel " << i / 4;
+                }
+                if (powersOfTwo) {
+                    EXPECT_EQ(ours[level].second, glus[level].second);
+                    continue;
+                }
+                if ((keptWidth || keptHeight) && (level > 0 || lw == 1 || lh == 1)) continue;
+                int worst = 0;
+                for (int y = 0; y < lh - (keptHeight ? 1 : 0); ++y)
+                    for (int x = 0; x < lw - (keptWidth ? 1 : 0); ++x)
+                        for (int c = 0; c < 4; ++c) {
+                            const size_t i = (static_cast<size_t>(y) * lw + x) * 4 + c;
+                            const int off = std::abs(int(ours[level].second[i]) - int(glus[level].second[i]));
+                            worst = std::max(worst, off);
+                            resampledOff += off != 0;
+                            ++resampledBytes;
+                        }
+                EXPECT_LE(worst, 1);
+            }
+        }
+    }
+    std::printf("resampled pictures: %zu of %zu bytes one step from GLU's\n", resampledOff, resampledBytes);
     glBindTexture(GL_TEXTURE_2D, 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

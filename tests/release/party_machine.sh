@@ -36,7 +36,17 @@ for production in orvi poemdisk; do
     fail "no archive $production-party-linux-x86_64.tar.gz"
 done
 mkdir -p "$T/tmp/run" "$T/tmp/home"
-[ -x "$T/media/orvi-party/orvi" ] || fail "the archive has no orvi-party/orvi"
+[ -x "$T/media/orvi-party/orvi" ] && [ -x "$T/media/orvi-party/orvi.bin" ] || fail "the archive has no orvi-party/orvi launcher and program"
+for production in orvi poemdisk; do
+  [ -f "$T/dist/$production-party-linux-x86_64.tar.gz.sha256" ] || fail "no checksum beside the $production archive"
+  (cd "$T/dist" && sha256sum -c --quiet "$production-party-linux-x86_64.tar.gz.sha256") || fail "the $production checksum does not match"
+done
+# Each archive holds its own production's data only.
+[ -f "$T/media/orvi-party/data/script.txt" ] && [ ! -e "$T/media/orvi-party/data/poems" ] &&
+  [ ! -e "$T/media/orvi-party/data/audio/amber_pier.ogg" ] || fail "the orvi archive carries data that is not the intro's"
+[ -f "$T/media/poemdisk-party/data/poetry.txt" ] && [ ! -e "$T/media/poemdisk-party/data/audio/orvi.ogg" ] &&
+  [ ! -e "$T/media/poemdisk-party/data/graphics/001.jpg" ] || fail "the poemdisk archive carries data that is not the disk's"
+grep -q "GNU C library" "$T/media/orvi-party/README.txt" || fail "the README does not say what the release needs"
 grep -qE '^[[:space:]]*developermode[[:space:]]*=[[:space:]]*false' "$T/media/orvi-party/data/script.txt" ||
   fail "the packaged script does not switch developer mode off"
 chmod 1777 "$T/tmp"
@@ -50,13 +60,13 @@ set -uo pipefail
 PKG=/media/party/orvi-party
 fail() { echo "FAIL (inside): $*" >&2; [ -f /tmp/run/orvi-log.txt ] && cat /tmp/run/orvi-log.txt >&2; exit 1; }
 
-for f in "$PKG/orvi" "$PKG"/lib/* /media/party/poemdisk-party/poemdisk; do
+for f in "$PKG/orvi.bin" "$PKG"/lib/*.so* /media/party/poemdisk-party/poemdisk.bin; do
   out="$(ldd "$f" 2>&1)" || fail "ldd $f: $out"
   grep -q "not found" <<<"$out" && fail "ldd $f: $(grep 'not found' <<<"$out")"
 done
-for lib in "$PKG"/lib/*; do
+for lib in "$PKG"/lib/*.so*; do
   name="${lib##*/}"
-  where="$(ldd "$PKG/orvi" | awk -v n="$name" '$1 == n {print $3}')"
+  where="$(ldd "$PKG/orvi.bin" | awk -v n="$name" '$1 == n {print $3}')"
   [ -z "$where" ] || [ "$where" = "$lib" ] || fail "$name resolves to $where, not to the bundle"
 done
 

@@ -137,6 +137,7 @@ class GUIFixture : public DemoFixture {
     }
     void TearDown() override {
         demogui::GUIManager::resetForTests();
+        demogui::GUIManager::forgetDemo();
         demogui::setGUIFont(nullptr);
         DemoFixture::TearDown();
     }

@@ -349,6 +349,77 @@ TEST_F(AudioLayer, WithoutADevicePositionsRunOnTheWallClockAndPauseFreezesThem) 
     EXPECT_GE(positionOf(channel), frozen + 55);
 }
 
+// A device that takes its first buffer at once and then holds it for long before it
+// plays (PulseAudio's null sink holds it for 1.3-2 s): that buffer is silence and the
+// play stands at its start until the device asks again; the music starts with that
+// request, from its first frame.
+TEST_F(AudioLayer, ADeviceSlowToStartGetsSilenceFirstAndThePositionWaitsForIt) {
+    const std::string wav = dir + "/counting.wav";
+    ASSERT_TRUE(writeCountingWav(wav, 44100));
+    const std::vector<float> decoded = decodeFile(wav);
+    audioTestHooks().testDevice = true;
+    System s;
+    AudioChannel channel;
+    ASSERT_EQ(s.system->playSound(AUDIO_CHANNEL_FREE, s.load(wav), false, &channel), AUDIO_OK);
+    EXPECT_TRUE(audioOutputStatus().deviceOpen);
+    EXPECT_EQ(audioOutputStatus().driver, "test device");
+    std::vector<float> buffer(2 * 1024, 1.0f);
+    ASSERT_TRUE(audioTestDeviceRequest(buffer.data(), 1024));
+    for (size_t i = 0; i < buffer.size(); ++i)
+        ASSERT_EQ(buffer[i], 0.0f) << "the first buffer, sample " << i;
+    bool started = true;
+    ASSERT_EQ(channel.hasStarted(&started), AUDIO_OK);
+    EXPECT_FALSE(started);
+    // Longer than a buffer lasts: a position that ran from the first request would be at
+    // its end (23 ms) by now.
+    const auto held = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - held < std::chrono::milliseconds(40))
+        EXPECT_EQ(positionOf(channel), 0u);
+
+    ASSERT_TRUE(audioTestDeviceRequest(buffer.data(), 1024));
+    for (size_t i = 0; i < 1024; ++i) {
+        ASSERT_EQ(buffer[2 * i], decoded[i]) << "frame " << i;
+        ASSERT_EQ(buffer[2 * i + 1], decoded[i]) << "frame " << i;
+    }
+    ASSERT_EQ(channel.hasStarted(&started), AUDIO_OK);
+    EXPECT_TRUE(started);
+    // From this request the position runs on, up to what has been mixed.
+    unsigned int ms = 0;
+    for (int i = 0; i < 5000 && ms < 23; ++i) {
+        ms = positionOf(channel);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(ms, 23u);
+    ASSERT_TRUE(audioTestDeviceRequest(buffer.data(), 1024));
+    EXPECT_EQ(buffer[0], decoded[1024]);
+    // A play started on the running device starts with its next buffer: no silence first.
+    AudioChannel second;
+    ASSERT_EQ(s.system->playSound(AUDIO_CHANNEL_FREE, s.load(wav), false, &second), AUDIO_OK);
+    ASSERT_EQ(second.hasStarted(&started), AUDIO_OK);
+    EXPECT_FALSE(started);
+    ASSERT_TRUE(audioTestDeviceRequest(buffer.data(), 1024));
+    EXPECT_EQ(buffer[0], decoded[2048] + decoded[0]);
+    ASSERT_EQ(second.hasStarted(&started), AUDIO_OK);
+    EXPECT_TRUE(started);
+}
+
+// Without a device the wall clock plays at once.
+TEST_F(AudioLayer, TheWallClockOutputHasStartedAtOnce) {
+    audioTestHooks().deviceFails = true;
+    const std::string wav = dir + "/steady.wav";
+    ASSERT_TRUE(writeSteadyWav(wav, 4410, 0.1f));
+    System s;
+    AudioChannel channel;
+    ASSERT_EQ(s.system->playSound(AUDIO_CHANNEL_FREE, s.load(wav), true, &channel), AUDIO_OK);
+    bool started = false;
+    ASSERT_EQ(channel.hasStarted(&started), AUDIO_OK);
+    EXPECT_TRUE(started);
+    float buffer[2 * 16];
+    EXPECT_FALSE(audioTestDeviceRequest(buffer, 16)); // no tests' device is open
+    channel.stop();
+    EXPECT_EQ(channel.hasStarted(&started), AUDIO_ERR_INVALID_HANDLE);
+}
+
 TEST_F(AudioLayer, DummyDeviceRunsInRealTimeAndSeeksAreExact) {
     EnvGuard env;
     env.set("SDL_AUDIODRIVER", "dummy");

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <unistd.h>
 
@@ -90,6 +91,35 @@ TEST(DemoTimer, StopsAtTheTopOfTheRangeInsteadOfWrapping) {
     EXPECT_EQ(timer.time(), INT32_MAX);
 }
 
+// A held clock lets the ticks pass unused (no line, however far the music stands) and
+// goes on from the time it is released at, counting only the ticks after the release.
+TEST(DemoTimer, AHeldClockStandsStillAndGoesOnFromItsRelease) {
+    LogCapture log;
+    ManualTicks ticks(500);
+    DemoTimer timer(&ticks);
+    timer.start();
+    timer.hold();
+    EXPECT_TRUE(timer.isHeld());
+    for (int frame = 0; frame < 100; ++frame) {
+        ticks.advance(16);
+        timer.sync(0, 60000);
+        ASSERT_EQ(timer.time(), 0) << "frame " << frame;
+    }
+    timer.seekRelative(1000); // seeks still move it
+    EXPECT_EQ(timer.time(), 1000);
+    ticks.advance(7);
+    timer.release(1005);
+    EXPECT_FALSE(timer.isHeld());
+    EXPECT_EQ(timer.time(), 1005);
+    ticks.advance(16);
+    timer.sync(1021, 60000);
+    EXPECT_EQ(timer.time(), 1021);
+    EXPECT_TRUE(log.lines.empty());
+    timer.hold();
+    timer.start(); // a new start is never held
+    EXPECT_FALSE(timer.isHeld());
+}
+
 // An output consuming its samples at another pace than the ticks run: SDL's disk driver
 // sleeps 23 ms after each 23.2 ms buffer plus its write, and plays about 99.5 % of real
 // time; its dummy driver about 99.85 %; a fast one 100.8 %. A clock running on the ticks
@@ -161,14 +191,156 @@ TEST(FrameRate, SixtyOneFramesIn1005Ms) {
     system.updateClock();
     EXPECT_FLOAT_EQ(system.fps(), 61.0f / 1005.0f * 1000.0f);
 
-    // Seeks back and forth, then a jump to the top of the range: the elapsed sum
-    // saturates instead of wrapping negative.
+    // Seeks back and forth, then a jump to the top of the range, on 20 ms frames: the
+    // frames are counted over their ticks, however far the time moved.
     for (int32_t t : {0, 400, 0, INT32_MAX}) {
         system.timer().setTime(t);
-        system.updateClock();
+        for (int i = 0; i < 13; ++i) {
+            ticks.advance(20);
+            system.updateClock();
+        }
     }
-    EXPECT_FLOAT_EQ(system.fps(), 3.0f / static_cast<float>(INT32_MAX) * 1000.0f);
+    EXPECT_FLOAT_EQ(system.fps(), 51.0f / 1020.0f * 1000.0f);
     system.setTickSource(nullptr);
+}
+
+// The frame rate is that of the frames drawn while playing: a pause (however long, with
+// or without frames, with or without seeks in it) and seeks while playing neither raise
+// nor lower it. Each case plays 20 ms frames to a first reading of 50, does its part
+// (the parts that play end on a reading), then plays 25 ms frames: the reading stays 50
+// through the part and the next one is 40.
+TEST(FrameRate, CountsOnlyTheFramesDrawnWhilePlaying) {
+    DemoSystem& system = DemoSystem::instance();
+    ManualTicks ticks(0);
+    auto frame = [&](uint32_t ms) {
+        ticks.advance(ms);
+        system.updateClock();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> part;
+    };
+    const Case cases[] = {
+        {"paused for 5 s of 50 ms frames",
+         [&] {
+             system.setPaused(true);
+             for (int i = 0; i < 100; ++i) frame(50);
+             system.setPaused(false);
+         }},
+        {"paused for 5 s without a frame",
+         [&] {
+             system.setPaused(true);
+             ticks.advance(5000);
+             system.setPaused(false);
+         }},
+        {"paused and resumed within one 3 s frame",
+         [&] {
+             system.setPaused(true);
+             ticks.advance(3000);
+             system.setPaused(false);
+             frame(1);
+         }},
+        {"paused with a 1 s seek on every 30 ms frame",
+         [&] {
+             system.setPaused(true);
+             for (int i = 0; i < 80; ++i) {
+                 frame(30);
+                 system.seekRelative(-1000);
+             }
+             system.setPaused(false);
+         }},
+        {"playing with a 1 s seek on every 20 ms frame",
+         [&] {
+             for (int i = 0; i < 51; ++i) {
+                 frame(20);
+                 system.seekRelative(i % 2 == 0 ? 1000 : -3000);
+             }
+         }},
+        {"playing with jumps across the range",
+         [&] {
+             const int32_t jumps[] = {0, INT32_MAX, 400, 0, INT32_MAX / 2};
+             for (int i = 0; i < 51; ++i) {
+                 system.timer().setTime(jumps[i % 5]);
+                 frame(20);
+             }
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        system.resetForTests();
+        system.setTickSource(&ticks);
+        system.startClock();
+        system.timer().setTime(100000);
+        for (int i = 0; i < 51; ++i) frame(20); // 1020 ms
+        ASSERT_FLOAT_EQ(system.fps(), 50.0f);
+        c.part();
+        EXPECT_FLOAT_EQ(system.fps(), 50.0f);
+        for (int i = 0; i < 60 && system.fps() == 50.0f; ++i) frame(25);
+        EXPECT_NEAR(system.fps(), 40.0f, 1e-3f);
+    }
+    system.setTickSource(nullptr);
+}
+
+// Paused, the clock stands; resumed, it goes on from where it stood at the music's rate,
+// however long the pause and whether or not frames synced during it: no catch-up. The
+// music (when there is one) reports where it is each frame and starts again where the
+// clock stood. A correction pulls the clock by just over 30 ms: any step beyond a frame
+// and that is a burst.
+TEST(DemoTimer, ResumesFromWhereItStoodAtTheMusicsRate) {
+    constexpr int32_t kFrame = 16;
+    constexpr int32_t kPull = 32;
+    struct Case {
+        const char* name;
+        uint32_t frameMs;      // frame length while paused
+        uint32_t pauseMs;      // length of the pause
+        bool syncsWhilePaused; // frames synced during the pause
+        double musicRate;      // music ms per tick after resuming; 0: no music
+        bool corrections;      // the clock has to be pulled to the music now and then
+    };
+    const Case cases[] = {
+        {"5 s pause, frames of 16 ms", 16, 5000, true, 1.0, false},
+        {"5 s pause without a frame", 16, 5000, false, 1.0, false},
+        {"frames of 1 s while paused", 1000, 4000, true, 1.0, false},
+        {"no music, 5 s pause, frames of 16 ms", 16, 5000, true, 0.0, false},
+        {"no music, 5 s pause without a frame", 16, 5000, false, 0.0, false},
+        // Within the clock's 5 % pace following: no correction is needed.
+        {"music running 2 % slow", 16, 5000, true, 0.98, false},
+        {"music running 2 % fast", 16, 5000, true, 1.02, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool music = c.musicRate > 0.0;
+        LogCapture log;
+        ManualTicks ticks(777);
+        DemoTimer timer(&ticks);
+        timer.start();
+        timer.setTime(9509);
+        timer.setPaused(true);
+        for (uint32_t waited = 0; waited < c.pauseMs; waited += c.frameMs) {
+            ticks.advance(c.frameMs);
+            if (c.syncsWhilePaused) timer.sync(music ? 9509 : 0, music ? 90000 : 0);
+            ASSERT_EQ(timer.time(), 9509);
+        }
+        timer.setPaused(false);
+        // Two seconds of 16 ms frames.
+        double position = 9509.0;
+        int32_t previous = timer.time();
+        for (int n = 1; n <= 125; ++n) {
+            ticks.advance(kFrame);
+            position += kFrame * c.musicRate;
+            timer.sync(music ? static_cast<int32_t>(position) : 0, music ? 90000 : 0);
+            const int32_t t = timer.time();
+            if (music)
+                EXPECT_LE(std::abs(t - static_cast<int32_t>(position)), 30) << "frame " << n;
+            else
+                EXPECT_EQ(t, 9509 + kFrame * n) << "frame " << n;
+            EXPECT_LE(t - previous, kFrame + kPull) << "frame " << n << ": a burst";
+            EXPECT_GE(t - previous, kFrame - kPull) << "frame " << n;
+            previous = t;
+        }
+        EXPECT_NEAR(timer.time(), 9509 + 2000 * (music ? c.musicRate : 1.0), 31);
+        EXPECT_EQ(!log.lines.empty(), c.corrections) << (log.lines.empty() ? "" : log.lines.front());
+    }
 }
 
 TEST(Log, PrefixIsUtcDateTimeAndFiveBlanks) {

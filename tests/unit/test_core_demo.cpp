@@ -203,6 +203,7 @@ TEST_F(DemoFixture, ShiftRightForTenFramesSeeksTwentyMs) {
     startAt(1000);
     auto& window = DemoSystem::instance().window();
     window.windowProc(keyEvent(WindowEvent::Type::KeyDown, vk::Right));
+    window.setAsyncKeyState(vk::Right, true);
     window.setAsyncKeyState(vk::Shift, true);
     for (int i = 0; i < 10; ++i)
         DemoSystem::instance().handleKeys(*demo);
@@ -210,12 +211,95 @@ TEST_F(DemoFixture, ShiftRightForTenFramesSeeksTwentyMs) {
     window.setAsyncKeyState(vk::Shift, false);
     DemoSystem::instance().handleKeys(*demo);
     EXPECT_EQ(DemoSystem::instance().currentTime(), 2020);
+    window.setAsyncKeyState(vk::Right, false);
     window.windowProc(keyEvent(WindowEvent::Type::KeyUp, vk::Right));
     window.windowProc(keyEvent(WindowEvent::Type::KeyDown, vk::Left));
+    window.setAsyncKeyState(vk::Left, true);
     for (int i = 0; i < 3; ++i)
         DemoSystem::instance().handleKeys(*demo);
     EXPECT_EQ(DemoSystem::instance().currentTime(), 0); // never below 0
+    window.setAsyncKeyState(vk::Left, false);
     window.windowProc(keyEvent(WindowEvent::Type::KeyUp, vk::Left));
+}
+
+// The seek keys act on the frames during which they are down on the keyboard, paused or
+// playing. The key-up message of a key let go may still wait in the queue behind other
+// messages (the window takes one a frame): the seek stops at once all the same, and no
+// seek is left over for later frames.
+TEST_F(DemoFixture, ASeekKeyLetGoStopsTheSeekAtOnce) {
+    makeDemo();
+    demo->setEndTime(600000);
+    enum Message { None, LeftDown, LeftUp }; // the one message the frame takes
+    struct Frame {
+        bool left, right, shift; // down on the keyboard during the frame
+        Message message;
+        int32_t seeked; // by the keys so far
+    };
+    struct Case {
+        const char* name;
+        bool paused;
+        std::vector<Frame> frames;
+    };
+    const Case cases[] = {
+        {"paused: Left held 4 frames, its key-up taken 5 frames after it was let go",
+         true,
+         {{true, false, false, LeftDown, -1000},
+          {true, false, false, None, -2000},
+          {true, false, false, None, -3000},
+          {true, false, false, None, -4000},
+          {false, false, false, None, -4000},
+          {false, false, false, None, -4000},
+          {false, false, false, None, -4000},
+          {false, false, false, None, -4000},
+          {false, false, false, LeftUp, -4000},
+          {false, false, false, None, -4000}}},
+        {"playing: Left let go before its key-down message was even taken",
+         false,
+         {{true, false, false, None, -1000},
+          {true, false, false, None, -2000},
+          {false, false, false, LeftDown, -2000},
+          {false, false, false, None, -2000},
+          {false, false, false, LeftUp, -2000}}},
+        {"paused: a tap within one frame seeks once",
+         true,
+         {{true, false, false, None, -1000}, {false, false, false, LeftDown, -1000}, {false, false, false, LeftUp, -1000}}},
+        {"paused: Shift + Left, Shift let go, then Left",
+         true,
+         {{true, false, true, LeftDown, -2},
+          {true, false, true, None, -4},
+          {true, false, false, None, -1004},
+          {false, false, false, None, -1004},
+          {false, false, false, LeftUp, -1004}}},
+        {"playing: Left and Right together cancel out, then Right alone",
+         false,
+         {{true, true, false, LeftDown, 0}, {false, true, false, None, 1000}, {false, false, false, LeftUp, 1000}}},
+    };
+    auto& system = DemoSystem::instance();
+    auto& window = system.window();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        demo->start();
+        system.timer().setTime(20000);
+        if (c.paused) demo->togglePause();
+        for (size_t n = 0; n < c.frames.size(); ++n) {
+            const Frame& f = c.frames[n];
+            // One frame: the clock, at most one message, the keys.
+            ticks.advance(16);
+            system.updateClock();
+            if (f.message == LeftDown) window.windowProc(keyEvent(WindowEvent::Type::KeyDown, vk::Left));
+            if (f.message == LeftUp) window.windowProc(keyEvent(WindowEvent::Type::KeyUp, vk::Left));
+            window.setAsyncKeyState(vk::Left, f.left);
+            window.setAsyncKeyState(vk::Right, f.right);
+            window.setAsyncKeyState(vk::Shift, f.shift);
+            system.handleKeys(*demo);
+            const int32_t played = c.paused ? 0 : 16 * static_cast<int32_t>(n + 1);
+            EXPECT_EQ(system.currentTime(), 20000 + played + f.seeked) << "frame " << n;
+        }
+        window.setAsyncKeyState(vk::Left, false);
+        window.setAsyncKeyState(vk::Right, false);
+        window.setAsyncKeyState(vk::Shift, false);
+        if (c.paused) demo->togglePause();
+    }
 }
 
 TEST_F(DemoFixture, JumpKeyEdgeJumpsToJumpTimeAndTabTogglesGui) {
@@ -287,6 +371,7 @@ TEST_F(DemoFixture, DeveloperKeysDoNothingOutsideDeveloperMode) {
     auto& system = DemoSystem::instance();
     system.setDeveloperMode(false);
     system.window().windowProc(keyEvent(WindowEvent::Type::KeyDown, vk::Right));
+    system.window().setAsyncKeyState(vk::Right, true);
     system.window().setAsyncKeyState(vk::F1, true);
     setProductionTitle("Orvi Velunor");
     log.clear();
@@ -295,6 +380,7 @@ TEST_F(DemoFixture, DeveloperKeysDoNothingOutsideDeveloperMode) {
     EXPECT_TRUE(log.lines.empty());
     EXPECT_EQ(frameCaption(), "Orvi Velunor");
     system.window().setAsyncKeyState(vk::F1, false);
+    system.window().setAsyncKeyState(vk::Right, false);
     system.window().windowProc(keyEvent(WindowEvent::Type::KeyUp, vk::Right));
 }
 

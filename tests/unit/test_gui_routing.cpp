@@ -270,12 +270,13 @@ TEST_F(GUIRouting, PressElsewhereOrEscapeEndsEditing) {
         EXPECT_EQ(window->field()->isEditing(), c.editing) << c.what;
         EXPECT_EQ(focusName(), c.editing ? "field" : "") << c.what;
         EXPECT_EQ(window->field()->getText(), "abc") << c.what;
-        // A key typed afterwards reaches the field only while it is still editing.
+        // A key typed afterwards reaches the field only while it is still editing (at the
+        // end: the press was right of the text).
         GUIInputState& next = mouseAt(590, 130);
         next.keyTyped = true;
         next.key = 'Q';
         manager->handleInput();
-        EXPECT_EQ(window->field()->getText(), c.editing ? "abqc" : "abc") << c.what;
+        EXPECT_EQ(window->field()->getText(), c.editing ? "abcq" : "abc") << c.what;
     }
 }
 

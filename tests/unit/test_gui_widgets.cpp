@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 
 using namespace democore;
 using namespace demogui;
@@ -169,7 +170,11 @@ TEST_F(GUIWidgets, TextFieldKeys) {
         {"Right at the end changes nothing", "abc", 3, vk::Right, false, "abc", 3},
         {"Left at 0 changes nothing", "abc", 0, vk::Left, false, "abc", 0},
         {"Left", "abc", 2, vk::Left, false, "abc", 1},
-        {"Home is ignored", "abc", 2, vk::Home, false, "abc", 2},
+        {"Home goes to the start", "abc", 2, vk::Home, false, "abc", 0},
+        {"Home at the start changes nothing", "abc", 0, vk::Home, false, "abc", 0},
+        {"End goes to the end", "abc", 1, vk::End, false, "abc", 3},
+        {"End from the start", "abc", 0, vk::End, false, "abc", 3},
+        {"Page Up is ignored", "abc", 2, vk::PageUp, false, "abc", 2},
         {"a cursor left past the end is clamped before the edit", "abc", 99, 'D', false, "abcd", 4},
         {"full stop", "ab", 2, vk::OemPeriod, false, "ab.", 3},
         {"keypad point", "ab", 1, vk::Decimal, false, "a.b", 2},
@@ -213,11 +218,11 @@ TEST_F(GUIWidgets, TextFieldEditingAndItsLogLines) {
     EXPECT_FALSE(log.contains("textfield keypress = 65"));
 
     f->setEditable(true);
-    clickAt(f, f->x + f->width + 50, f->y + 3); // far right: before the last character
+    clickAt(f, f->x + f->width + 50, f->y + 3); // far right: at the end
     EXPECT_TRUE(f->hasFocus());
-    EXPECT_EQ(f->cursor(), 16);
+    EXPECT_EQ(f->cursor(), 17);
     clickAt(f, f->x, f->y + 3);
-    EXPECT_EQ(f->cursor(), 1);
+    EXPECT_EQ(f->cursor(), 0);
 
     f->setText("ab");
     f->onKey(vk::End);
@@ -239,6 +244,60 @@ TEST_F(GUIWidgets, TextFieldEditingAndItsLogLines) {
     const int before = f->width;
     f->setText("x");
     EXPECT_EQ(f->width, before); // never shrinks
+}
+
+// A click puts the cursor on the character boundary nearest to the mouse (the text starts
+// 2 pixels inside the field); right of the text, however far, at its end.
+TEST_F(GUIWidgets, TextFieldClickPlacesTheCursorAtTheNearestBoundary) {
+    GUITextField* f = window.addTextField("textfield_splinename", 0, 0, 200, 15, "testispline");
+    f->setEditable(true);
+    const int left = f->x + 2;
+    const int test = left + static_cast<int>(std::lround(textWidth("test")));
+    const int end = left + static_cast<int>(std::lround(textWidth("testispline")));
+    const float t = textWidth("testi") - textWidth("test"); // the width of the 'i' after "test"
+    ASSERT_GT(t, 2.0f);
+    const struct {
+        const char* what;
+        int mx;
+        int cursor;
+    } cases[] = {
+        {"left of the text", f->x, 0},
+        {"on the text's left edge", left, 0},
+        {"on the boundary after \"test\"", test, 4},
+        {"a pixel left of it", test - 1, 4},
+        {"most of the next letter's width right of it", test + static_cast<int>(t) - 1, 5},
+        {"on the text's right end", end, 11},
+        {"just right of the text", end + 3, 11},
+        {"at the field's right edge", f->x + f->width - 1, 11},
+        {"right of the field", f->x + f->width + 40, 11},
+    };
+    for (const auto& c : cases) {
+        clickAt(f, c.mx, f->y + 7);
+        EXPECT_TRUE(f->isEditing()) << c.what;
+        EXPECT_EQ(f->cursor(), c.cursor) << c.what;
+        EXPECT_EQ(f->cursorAt(c.mx), c.cursor) << c.what;
+    }
+}
+
+// The name field as a person renames a spline: a click right of the name, Backspace until
+// it is empty and the new name typed give that name alone; Home and End then type at
+// either end.
+TEST_F(GUIWidgets, TextFieldClearedFromAClickRightOfTheTextTakesTheNewName) {
+    GUITextField* f = window.addTextField("textfield_splinename", 0, 0, 200, 15, "testispline");
+    f->setEditable(true);
+    clickAt(f, f->x + f->width - 5, f->y + 7);
+    for (int i = 0; i < 11; ++i)
+        f->onKey(vk::Back);
+    EXPECT_EQ(f->getText(), "");
+    for (int key : {'W', 'A', 'V', 'E'})
+        f->onKey(key);
+    EXPECT_EQ(f->getText(), "wave");
+    f->onKey(vk::Home);
+    f->onKey('X');
+    f->onKey(vk::End);
+    f->onKey('Y');
+    EXPECT_EQ(f->getText(), "xwavey");
+    EXPECT_EQ(f->cursor(), 6);
 }
 
 TEST_F(GUIWidgets, TextFieldWrapMode) {

@@ -4,12 +4,14 @@
 #include "TestSupport.h"
 #include "core/DemoSystem.h"
 #include "platform/AudioSystem.h"
+#include "sync/MusicBands.h"
 #include "sync/MusicStream.h"
 #include "sync/Sound.h"
 #include "AudioTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <stdexcept>
@@ -253,6 +255,130 @@ TEST_F(MusicTest, SpectrumSumReadsAtMost511Entries) {
     EXPECT_EQ(values[511], 0.0f);
 }
 
+namespace {
+// Half a second of a sine on bin 10 of the 1024-point transform, then one on bin 40,
+// with one on bin 100 throughout: the spectrum tells the times apart.
+float twoHalves(long i, int) {
+    const float first = i < 22050 ? 0.5f * std::sin(2 * kPi * 10 * i / 1024.0f) : 0.0f;
+    const float second = i >= 22050 ? 0.5f * std::sin(2 * kPi * 40 * i / 1024.0f) : 0.0f;
+    return first + second + 0.25f * std::sin(2 * kPi * 100 * i / 1024.0f);
+}
+
+// The magnitude of bin k of the 1024 frames before `end` (left side), by the definition.
+float referenceBin(const std::vector<float>& stereo, long end, int k) {
+    double re = 0.0, im = 0.0;
+    for (long n = 0; n < 1024; ++n) {
+        const long frame = end - 1024 + n;
+        const double x = frame >= 0 ? stereo[static_cast<size_t>(frame) * 2] : 0.0;
+        re += x * std::cos(2 * M_PI * k * n / 1024.0);
+        im -= x * std::sin(2 * M_PI * k * n / 1024.0);
+    }
+    return static_cast<float>(std::sqrt(re * re + im * im) * 2.0 / 1024.0);
+}
+} // namespace
+
+// What a capture reads at a frame's time (the music not played, cued there, or spectrumAt)
+// is what the live output shows when its play stands at that time: the same entries and
+// sums, computed from the decoded frames that play there.
+TEST_F(MusicTest, TheSpectrumAtATimeIsTheOneThePlayShowsThere) {
+    audioTestHooks().deviceFails = false;
+    audioTestHooks().testDevice = true;
+    startAudio();
+    const std::string path = dir + "/halves.wav";
+    ASSERT_TRUE(writeSound(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 1, 2 * 44100, twoHalves));
+    ASSERT_TRUE(stream->load(path));
+    MusicStream captured;
+    ASSERT_TRUE(captured.load(path));
+    const float* samples = nullptr;
+    uint64_t frames = 0;
+    int rate = 0;
+    ASSERT_TRUE(captured.decoded(samples, frames, rate));
+    const std::vector<float> decoded(samples, samples + frames * 2);
+
+    stream->play();
+    std::vector<float> buffer(2 * 1024);
+    while (stream->position() < 700) // the device plays on, then the play is paused
+        ASSERT_TRUE(audioTestDeviceRequest(buffer.data(), 1024));
+    stream->pause();
+    // Times on whole frames (a multiple of 10 ms is one of 441 frames), so that the paused
+    // play stands exactly there: before the music, in each half and across the change.
+    for (const int ms : {0, 300, 510, 700, 1230, 1990}) {
+        stream->setPosition(ms);
+        ASSERT_EQ(stream->position(), static_cast<uint32_t>(ms));
+        float live[512], cued[512], at[512];
+        stream->spectrum(live, 512);
+        captured.cue(ms);
+        captured.spectrum(cued, 512);
+        captured.spectrumAt(ms, at, 512);
+        const long end = ms * 441 / 10;
+        for (int k = 0; k < 512; ++k) {
+            ASSERT_EQ(cued[k], live[k]) << ms << " ms, entry " << k;
+            ASSERT_EQ(at[k], live[k]) << ms << " ms, entry " << k;
+        }
+        for (int k : {10, 40, 100})
+            EXPECT_NEAR(live[k], referenceBin(decoded, end, k), 1e-3f) << ms << " ms, bin " << k;
+        EXPECT_EQ(captured.spectrumSum(511), stream->spectrumSum(511)) << ms << " ms";
+        EXPECT_EQ(captured.spectrumSumAt(ms, 511), stream->spectrumSum(511)) << ms << " ms";
+        EXPECT_EQ(stream->spectrumSumAt(ms, 100), stream->spectrumSum(100)) << ms << " ms";
+        // The shader scenes' bands: the same at the play position and at the cue.
+        float liveBands[kMusicBandCount], cuedBands[kMusicBandCount], atBands[kMusicBandCount];
+        const float liveSum = musicBands(stream.get(), liveBands);
+        EXPECT_EQ(musicBands(&captured, cuedBands), liveSum);
+        EXPECT_EQ(musicBandsAt(&captured, ms, atBands), liveSum);
+        EXPECT_EQ(liveSum, stream->spectrumSum(511));
+        const int* edge = musicBandEdges();
+        float bins[513]; // one past the spectrum: bin 511 is filled, the zeroed last is not one
+        captured.spectrumAt(ms, bins, 513);
+        for (int b = 0; b < kMusicBandCount; ++b) {
+            ASSERT_EQ(cuedBands[b], liveBands[b]) << ms << " ms, band " << b;
+            ASSERT_EQ(atBands[b], liveBands[b]) << ms << " ms, band " << b;
+            float sum = 0.0f;
+            for (int k = edge[b]; k < edge[b + 1]; ++k)
+                sum += bins[k];
+            EXPECT_NEAR(liveBands[b], sum, 1e-5f) << ms << " ms, band " << b;
+        }
+        if (ms == 0)
+            EXPECT_EQ(stream->spectrumSum(511), 0.0f); // nothing before the music
+        else
+            EXPECT_GT(stream->spectrumSum(511), 0.7f) << ms << " ms"; // two sines, 0.5 and 0.25
+    }
+    // The times a 60 fps capture asks for, between whole frames: the frame they fall on.
+    float between[512], onFrame[512];
+    captured.spectrumAt(1000.0 * 43 / 60, between, 512); // 716.67 ms: frame 31605
+    captured.spectrumAt(31605 * 1000.0 / 44100, onFrame, 512);
+    for (int k = 0; k < 512; ++k)
+        ASSERT_EQ(between[k], onFrame[k]) << "entry " << k;
+    EXPECT_NEAR(between[40], referenceBin(decoded, 31605, 40), 1e-3f);
+}
+
+// The spectrum is the music's own: the two sides' mean, whatever the volume, the mute or
+// the sound switch, so a muted run reads what a capture reads.
+TEST_F(MusicTest, TheSpectrumIsTheMusicsOwnMonoSoundWhateverTheVolume) {
+    startAudio();
+    // Bin 10 on the left side only, bin 40 on the right only, both at 0.5.
+    const std::string path = dir + "/sides.wav";
+    ASSERT_TRUE(writeSound(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 2, 44100, [](long i, int side) {
+        return 0.5f * std::sin(2 * kPi * (side == 0 ? 10 : 40) * i / 1024.0f);
+    }));
+    ASSERT_TRUE(stream->load(path));
+    stream->play();
+    stream->pause();
+    stream->setPosition(500);
+    float full[512], muted[512];
+    stream->spectrum(full, 512);
+    EXPECT_NEAR(full[10], 0.25f, 1e-3f);
+    EXPECT_NEAR(full[40], 0.25f, 1e-3f);
+    setVolume(stream.get(), 0.0f);
+    stream->spectrum(muted, 512);
+    for (int k = 0; k < 512; ++k)
+        ASSERT_EQ(muted[k], full[k]) << "entry " << k;
+    Sound::setAudioOn(false);
+    setVolume(stream.get(), 1.0f);
+    EXPECT_EQ(stream->volume(), 0.0f);
+    EXPECT_EQ(stream->spectrumSum(511), stream->spectrumSumAt(500, 511));
+    EXPECT_NEAR(stream->spectrumSum(511), 0.5f, 2e-3f);
+}
+
 TEST_F(MusicTest, ReleaseStopsTheMusicAndQueriesReturnZeros) {
     startAudio();
     ASSERT_TRUE(stream->load(tone("r.wav", 44100)));
@@ -392,6 +518,102 @@ template <typename Cond> bool waitFor(Cond cond) {
 }
 } // namespace
 
+// A sound device that takes its first buffer at once and then holds it for long before
+// it plays: the frames keep coming with the clock at 0 and no "audio out of sync!" line,
+// and once the device plays, the clock runs from the music's position and stays with it.
+// The device here is a thread asking for a buffer per buffer's duration, as SDL's does.
+TEST_F(MusicClockTest, TheClockWaitsAtZeroForADeviceSlowToStartAndThenFollowsIt) {
+    audioTestHooks().deviceFails = false;
+    audioTestHooks().testDevice = true;
+    DemoSystem& system = DemoSystem::instance();
+    system.setTickSource(nullptr); // the system ticks: the device plays in real time
+    ASSERT_TRUE(system.loadMusic(tone("ten.wav", 441000)));
+    MusicStream& music = *system.music();
+    LogCapture log;
+    system.startClock();
+    std::vector<float> buffer(2 * 1024);
+    ASSERT_TRUE(audioTestDeviceRequest(buffer.data(), 1024)); // taken at once, then held
+    for (int frame = 0; frame < 30; ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        system.updateClock();
+        ASSERT_EQ(system.currentTime(), 0) << "frame " << frame;
+        ASSERT_EQ(music.position(), 0u) << "frame " << frame;
+        ASSERT_FALSE(music.hasStarted());
+    }
+
+    std::atomic<bool> stop{false};
+    std::thread device([&] {
+        std::vector<float> out(2 * 1024);
+        auto next = std::chrono::steady_clock::now();
+        while (!stop) {
+            audioTestDeviceRequest(out.data(), 1024);
+            next += std::chrono::microseconds(1024 * 1000000LL / 44100);
+            std::this_thread::sleep_until(next);
+        }
+    });
+    int framesWhileHeld = 0;
+    int largestGap = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (music.position() < 1500 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        const bool started = music.hasStarted();
+        system.updateClock();
+        if (!started) {
+            ++framesWhileHeld;
+            EXPECT_EQ(system.currentTime(), 0);
+        } else {
+            largestGap = std::max(largestGap, std::abs(system.currentTime() - static_cast<int>(music.position())));
+        }
+    }
+    stop = true;
+    device.join();
+    EXPECT_GE(music.position(), 1500u) << "the music never played on";
+    EXPECT_LE(framesWhileHeld, 3); // the clock went with the first buffer played
+    EXPECT_LE(largestGap, 30);
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
+// A device that never plays is not waited for without end: after kMusicStartWaitMs the
+// clock runs on its own (one line says so), and when the device plays at last the music
+// joins the picture where the clock stands.
+TEST_F(MusicClockTest, ADeviceThatNeverStartsIsWaitedForOnlyAWhile) {
+    audioTestHooks().deviceFails = false;
+    audioTestHooks().testDevice = true;
+    DemoSystem& system = DemoSystem::instance();
+    ASSERT_TRUE(system.loadMusic(tone("ten.wav", 441000)));
+    MusicStream& music = *system.music();
+    LogCapture log;
+    system.startClock();
+    std::vector<float> buffer(2 * 1024);
+    ASSERT_TRUE(audioTestDeviceRequest(buffer.data(), 1024));
+    // A pause does not use the wait up.
+    system.setPaused(true);
+    ticks.advance(10000);
+    system.updateClock();
+    system.setPaused(false);
+    for (uint32_t waited = 16; waited < DemoSystem::kMusicStartWaitMs; waited += 16) {
+        ticks.advance(16);
+        system.updateClock();
+        ASSERT_EQ(system.currentTime(), 0) << "after " << waited << " ms";
+    }
+    EXPECT_TRUE(log.lines.empty());
+    ticks.advance(16);
+    system.updateClock();
+    EXPECT_EQ(log.lines, std::vector<std::string>{
+                             "the sound device has played nothing for 4 s: the demo runs without waiting for it"});
+    ticks.advance(600);
+    system.updateClock();
+    EXPECT_EQ(system.currentTime(), 600);
+    EXPECT_EQ(music.position(), 0u);
+
+    ASSERT_TRUE(audioTestDeviceRequest(buffer.data(), 1024)); // the device plays at last
+    ticks.advance(16);
+    system.updateClock();
+    EXPECT_EQ(system.currentTime(), 616);
+    EXPECT_EQ(music.position(), 616u);
+    EXPECT_EQ(log.lines.size(), 1u);
+}
+
 // Music that has played to its end stands there: past it the clock runs free, and a seek
 // or jump back into it plays the music again from there, with the clock following it.
 TEST_F(MusicClockTest, SeekingBackAfterTheEndPlaysTheMusicAgainAndTheClockFollows) {
@@ -439,6 +661,43 @@ TEST_F(MusicClockTest, SeekingBackAfterTheEndPlaysTheMusicAgainAndTheClockFollow
     EXPECT_EQ(system.currentTime(), 50);
 }
 
+// The music goes on while the clock waits for its next frame, so a pause freezes the music
+// ahead of the clock (by a part of a frame; seeks can part them further). Resuming plays
+// the music from the time the clock shows: the clock is not pulled ahead after the
+// resume, it goes on from where it stood.
+TEST_F(MusicClockTest, ResumingPlaysTheMusicFromWhereTheClockStood) {
+    DemoSystem& system = DemoSystem::instance();
+    ASSERT_TRUE(system.loadMusic(tone("ten.wav", 441000)));
+    MusicStream& music = *system.music();
+    system.startClock(); // the manual ticks hold the clock at 0
+    ASSERT_TRUE(waitFor([&] { return music.position() >= 200u; }));
+    system.setPaused(true);
+    EXPECT_GE(music.position(), 200u);
+    EXPECT_EQ(system.currentTime(), 0);
+    for (int i = 0; i < 10; ++i) {
+        ticks.advance(500);
+        system.updateClock();
+    }
+    struct Case {
+        int32_t seek; // while paused, before resuming
+        int32_t shown;
+    };
+    LogCapture log;
+    for (const Case& c : {Case{0, 0}, Case{3000, 3000}, Case{-1000, 2000}}) {
+        system.seekRelative(c.seek);
+        EXPECT_EQ(system.currentTime(), c.shown);
+        system.setPaused(false);
+        const uint32_t resumedAt = music.position();
+        system.setPaused(true);
+        EXPECT_GE(resumedAt, static_cast<uint32_t>(c.shown)) << c.shown;
+        EXPECT_LT(resumedAt, static_cast<uint32_t>(c.shown) + 25u) << c.shown;
+        ticks.advance(16);
+        system.updateClock();
+        EXPECT_EQ(system.currentTime(), c.shown);
+    }
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
 // What is heard: music that has played to its end, moved back to 200 ms, plays again from
 // there to its end (SDL's disk driver writes every sample played).
 TEST_F(MusicTest, EndedMusicMovedBackIsHeardAgainFromThere) {
@@ -481,4 +740,41 @@ TEST_F(MusicTest, EndedMusicMovedBackIsHeardAgainFromThere) {
     expectPlayedFrom(8820); // 200 ms
     for (; at < out.size(); ++at)
         ASSERT_EQ(out[at], 0.0f) << "after the second end, sample " << at;
+}
+
+// A run that never plays its music (a capture): the clock runs on the ticks alone, no
+// device opens, and the music is cued at the clock's time, so the spectrum the scenes
+// read each frame is the one at that time.
+TEST_F(MusicClockTest, MusicNotPlayedIsCuedAtTheClocksTime) {
+    audioTestHooks().deviceFails = false;
+    audioTestHooks().testDevice = true;
+    DemoSystem& system = DemoSystem::instance();
+    const std::string path = dir + "/halves.wav";
+    ASSERT_TRUE(writeSound(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, 44100, 1, 2 * 44100, twoHalves));
+    ASSERT_TRUE(system.loadMusic(path));
+    system.setMusicPlayed(false);
+    LogCapture log;
+    system.startClock();
+    MusicStream& music = *system.music();
+    EXPECT_FALSE(music.isPlaying());
+    for (const int32_t t : {300, 1300}) {
+        ticks.advance(static_cast<uint32_t>(t - system.currentTime()));
+        system.updateClock();
+        EXPECT_EQ(system.currentTime(), t);
+        EXPECT_EQ(music.position(), 0u);
+        float now[512], at[512];
+        music.spectrum(now, 512);
+        music.spectrumAt(t, at, 512);
+        for (int k = 0; k < 512; ++k)
+            ASSERT_EQ(now[k], at[k]) << t << " ms, entry " << k;
+        EXPECT_NEAR(now[t < 500 ? 10 : 40], 0.5f, 1e-3f) << t << " ms";
+        EXPECT_GT(music.spectrumSum(511), 0.7f);
+        float bands[kMusicBandCount], bandsAt[kMusicBandCount];
+        EXPECT_EQ(musicBands(&music, bands), musicBandsAt(&music, t, bandsAt));
+        for (int b = 0; b < kMusicBandCount; ++b)
+            ASSERT_EQ(bands[b], bandsAt[b]) << t << " ms, band " << b;
+    }
+    EXPECT_FALSE(audioOutputStatus().deviceOpen);
+    EXPECT_FALSE(audioOutputStatus().wallClock);
+    EXPECT_TRUE(log.lines.empty());
 }

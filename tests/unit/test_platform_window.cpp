@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 
 using namespace democore;
@@ -50,34 +52,39 @@ WindowEvent mouse(Type type, int x, int y) {
 
 } // namespace
 
+// A press counts from its key-down message to the end of the frame (clearKeyEdges),
+// whatever messages come after it in that frame, its own key-up included.
 TEST(WindowProcTest, KeyEdgeAndHeldAcrossMessages) {
     GLWindow window;
     struct Step {
         WindowEvent event;
-        bool pressed; // 'A' pressed edge after the message
-        bool down;    // 'A' held after the message
+        bool pressed;  // 'A' pressed edge after the message
+        bool down;     // 'A' held after the message
+        bool endFrame; // the frame ends after the message
     };
     const Step steps[] = {
-        {message(Type::KeyDown, 'A'), true, true},
-        {message(Type::Other), false, true},       // any message clears the edge
-        {message(Type::KeyDown, 'A'), true, true}, // auto-repeat raises it again
-        {mouse(Type::MouseMove, 3, 4), false, true},
-        {message(Type::KeyDown, 'B'), false, true},
-        {message(Type::KeyUp, 'A'), false, false},
-        {message(Type::KeyDown, 'A'), true, true},
-        {message(Type::SysKeyDown, vk::F10), false, true}, // swallowed, still clears
+        {message(Type::KeyDown, 'A'), true, true, false},
+        {message(Type::Other), true, true, true},           // later messages keep the frame's press
+        {mouse(Type::MouseMove, 3, 4), false, true, false}, // the next frame: held, no new press
+        {message(Type::KeyDown, 'A'), true, true, true},    // auto-repeat raises it again
+        {message(Type::KeyDown, 'B'), false, true, false},
+        {message(Type::KeyUp, 'A'), false, false, true},
+        {message(Type::KeyDown, 'A'), true, true, false},
+        {message(Type::KeyUp, 'A'), true, false, true}, // down and up between two frames: one press
+        {message(Type::SysKeyDown, vk::F10), false, false, false}, // swallowed
     };
     for (size_t i = 0; i < std::size(steps); ++i) {
         window.windowProc(steps[i].event);
         EXPECT_EQ(window.wasKeyPressed('A'), steps[i].pressed) << "step " << i;
         EXPECT_EQ(window.isKeyDown('A'), steps[i].down) << "step " << i;
+        if (steps[i].endFrame) window.clearKeyEdges();
     }
     EXPECT_FALSE(window.isKeyDown(vk::F10));
     EXPECT_FALSE(window.isKeyDown(-1));
     EXPECT_FALSE(window.wasKeyPressed(256));
 }
 
-TEST(WindowProcTest, EveryMessageTypeClearsThePressedTable) {
+TEST(WindowProcTest, NoMessageTypeClearsTheFramesPresses) {
     GLWindow window;
     for (Type type :
          {Type::Size, Type::Minimize, Type::Close, Type::KeyUp, Type::SysKeyDown, Type::MouseMove,
@@ -87,8 +94,57 @@ TEST(WindowProcTest, EveryMessageTypeClearsThePressedTable) {
         WindowEvent event = message(type, 'Q');
         if (type == Type::Size) event = sized(640, 480);
         window.windowProc(event);
+        EXPECT_TRUE(window.wasKeyPressed(vk::Space)) << static_cast<int>(type);
+        EXPECT_TRUE(window.wasKeyPressed(vk::Escape)) << static_cast<int>(type);
+        window.clearKeyEdges();
         EXPECT_FALSE(window.wasKeyPressed(vk::Space)) << static_cast<int>(type);
         EXPECT_FALSE(window.wasKeyPressed(vk::Escape)) << static_cast<int>(type);
+    }
+}
+
+// Each press keeps the modifiers held as it went down, however they were let go after it
+// within the frame; the frame's end (or a press that never came) gives none.
+TEST(WindowProcTest, PressKeepsTheModifiersHeldAtIt) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<Type, int>> messages;
+        int key;
+        unsigned modifiers;
+    } cases[] = {
+        {"Ctrl+Z as xdotool sends it",
+         {{Type::KeyDown, vk::Control}, {Type::KeyDown, 'Z'}, {Type::KeyUp, vk::Control}, {Type::KeyUp, 'Z'}},
+         'Z',
+         ModControl},
+        {"Ctrl+Shift+Z",
+         {{Type::KeyDown, vk::Shift},
+          {Type::KeyDown, vk::Control},
+          {Type::KeyDown, 'Z'},
+          {Type::KeyUp, vk::Shift},
+          {Type::KeyUp, vk::Control}},
+         'Z',
+         ModControl | ModShift},
+        {"Alt+F", {{Type::KeyDown, vk::Menu}, {Type::KeyDown, 'F'}, {Type::KeyUp, vk::Menu}}, 'F', ModAlt},
+        {"Ctrl after the key", {{Type::KeyDown, 'Z'}, {Type::KeyDown, vk::Control}}, 'Z', 0},
+        {"Ctrl let go before the key",
+         {{Type::KeyDown, vk::Control}, {Type::KeyUp, vk::Control}, {Type::KeyDown, 'Z'}},
+         'Z',
+         0},
+        {"a second press without Ctrl",
+         {{Type::KeyDown, vk::Control},
+          {Type::KeyDown, 'Z'},
+          {Type::KeyUp, vk::Control},
+          {Type::KeyDown, 'Z'}},
+         'Z',
+         0},
+        {"no press", {{Type::KeyDown, vk::Control}}, 'Z', 0},
+    };
+    for (const auto& c : cases) {
+        GLWindow window;
+        for (const auto& [type, key] : c.messages)
+            window.windowProc(message(type, key));
+        EXPECT_EQ(window.pressModifiers(c.key), c.modifiers) << c.what;
+        window.clearKeyEdges();
+        EXPECT_EQ(window.pressModifiers(c.key), 0u) << c.what;
     }
 }
 

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <thread>
 #include <tuple>
 
@@ -318,6 +319,55 @@ TEST_F(PoetryDiskTest, ThePoemGlidesInAndOut) {
     for (int i = 0; i < 50; ++i)
         view.update(0, 1.0f);
     EXPECT_NEAR(view.centre().z, 4.0f * std::sin(0.5f * 3.141592f / 2.0f), 1e-3f);
+}
+
+// The poem's camera as drawn follows the clock, not the frames: drawn between where it
+// was before the last step and after it by the disk's step fraction, any pattern of
+// frame lengths shows at each time what frames of 1 ms show there, through the glide in
+// and a scroll; and the frames of 1 ms see it move within each step.
+TEST_F(PoetryDiskTest, TheDrawnCameraFollowsTheClockWhateverTheFrames) {
+    // Frames of the given lengths, in turn, for 1200 ms from the first frame of the poem
+    // screen (reached by frames of 10 ms, the same in every run, and a scroll asked for
+    // there): the camera drawn at the end of each frame, by the time since then.
+    const auto play = [&](const std::vector<int32_t>& lengths) {
+        makeDisk(script(1, 40));
+        toList();
+        press('1');
+        while (disk->state() != PoetryDisk::PoemScreen)
+            run(10);
+        poemdisk::PoemView& view = disk->poems()[0]->view();
+        view.scrollBy(-6.0f);
+        std::map<int32_t, std::pair<Vector3, Vector3>> drawn;
+        for (int32_t t = 0, k = 0;; ++k) {
+            const int32_t frame = lengths[static_cast<size_t>(k) % lengths.size()];
+            if (t + frame > 1200) break;
+            t += frame;
+            ticks.advance(static_cast<uint32_t>(frame));
+            disk->update();
+            const float f = disk->stepFraction();
+            EXPECT_GE(f, 0.0f);
+            EXPECT_LE(f, 1.0f);
+            drawn[t] = {view.eyeAt(f), view.centreAt(f)};
+        }
+        return drawn;
+    };
+    const auto reference = play({1});
+    for (const std::vector<int32_t>& lengths :
+         std::vector<std::vector<int32_t>>{{10}, {16, 17, 17}, {7, 23, 4, 31}, {40}, {3, 16, 1}, {33}}) {
+        SCOPED_TRACE(::testing::PrintToString(lengths));
+        for (const auto& [t, d] : play(lengths)) {
+            const auto& [eye, centre] = reference.at(t);
+            EXPECT_NEAR(d.first.y, eye.y, 1e-4f) << "at " << t << " ms";
+            EXPECT_NEAR(d.first.z, eye.z, 1e-4f) << "at " << t << " ms";
+            EXPECT_NEAR(d.second.y, centre.y, 1e-4f) << "at " << t << " ms";
+            EXPECT_NEAR(d.second.z, centre.z, 1e-4f) << "at " << t << " ms";
+        }
+    }
+    // Within one step of the glide and the scroll the camera moves at every ms.
+    for (int32_t t = 101; t < 110; ++t) {
+        EXPECT_GT(reference.at(t).first.z, reference.at(t + 1).first.z) << t;
+        EXPECT_GT(reference.at(t).first.y, reference.at(t + 1).first.y) << t;
+    }
 }
 
 // F1 reloads the script: before any poem there is none to show; after a reload with

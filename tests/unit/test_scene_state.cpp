@@ -43,6 +43,7 @@ class Walker : public Scene {
         const float p = go ? go->progress() : 0.0f;
         state.mix = (state.mix * 1099511628211ull) ^ randomUInt() ^ static_cast<uint64_t>(p * 1e6f);
         if (recordProgress) progressSeen.push_back(p);
+        keptBefore.push_back(keepBefore);
     }
     void draw() override {}
     std::unique_ptr<SceneState> saveState() const override {
@@ -58,6 +59,7 @@ class Walker : public Scene {
     int inits = 0;
     bool recordProgress = false;
     std::vector<float> progressSeen;
+    std::vector<bool> keptBefore; // Scene::keepBefore at each step
 
   private:
     bool copies_;
@@ -155,6 +157,48 @@ TEST_F(SceneStateTest, EveryWayToATimeGivesTheStateOfAPlayThere) {
                 EXPECT_EQ(walker->state, expected) << way.name << ", t=" << target << ", copies " << copies;
             }
         }
+    }
+}
+
+// A step is told to keep the state before it (Scene::keepBefore) when a frame may draw it:
+// the last step before a frame, and a step after which a copy is made (a seek may restore
+// that copy and draw it at once). The steps in between are told they need not.
+TEST_F(SceneStateTest, OnlyStepsAFrameOrACopyFollowKeepTheStateBeforeThem) {
+    struct Case {
+        const char* name;
+        bool copies;
+        int32_t frame; // ms per played frame, 0 for one seek from the start
+        int32_t to;
+    };
+    for (const Case c : {Case{"one seek, copies", true, 0, 6005}, Case{"one seek, no copies", false, 0, 6005},
+                         Case{"frames of 10 ms", true, 10, 4000}, Case{"frames of 33 ms", true, 33, 4000},
+                         Case{"frames of 7 ms", false, 7, 3000}}) {
+        Walker& w = build(c.copies);
+        if (c.frame == 0)
+            seekTo(c.to);
+        else
+            playTo(c.to, c.frame);
+        // Step i (from 0) runs at 1000 + 10 i; the frames' times, in turn.
+        std::vector<int32_t> frames;
+        if (c.frame == 0)
+            frames = {c.to};
+        else
+            for (int32_t t = c.frame; t <= c.to; t += c.frame)
+                frames.push_back(t);
+        if (frames.empty() || frames.back() != c.to) frames.push_back(c.to);
+        ASSERT_EQ(static_cast<int32_t>(w.keptBefore.size()), (c.to - 1000) / 10 + 1) << c.name;
+        size_t frame = 0;
+        int kept = 0;
+        for (size_t i = 0; i < w.keptBefore.size(); ++i) {
+            const int32_t runs = 1000 + 10 * static_cast<int32_t>(i);
+            while (frames[frame] < runs) ++frame;
+            const bool lastOfFrame = runs + 10 > frames[frame];
+            const bool copyAfter = c.copies && (i + 1) % 100 == 0;
+            EXPECT_EQ(w.keptBefore[i], lastOfFrame || copyAfter) << c.name << ", step " << i;
+            kept += w.keptBefore[i];
+        }
+        if (c.frame == 0) EXPECT_EQ(kept, c.copies ? 6 : 1) << c.name;
+        EXPECT_TRUE(w.keepBefore) << "true again after the steps";
     }
 }
 

@@ -30,6 +30,9 @@ foreach(kind unit gl)
   target_compile_definitions(${kind}_tests PRIVATE TEST_SOURCE_DIR="Z:${PROJECT_SOURCE_DIR}")
   set_target_properties(${kind}_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 endforeach()
+# GLU (the system's glu32) is the reference the engine's own matrices and mipmaps are
+# compared with.
+target_link_libraries(gl_tests PRIVATE glu32)
 
 # The encoder orvi-capture.exe feeds in the Wine tests, in place of ffmpeg.exe.
 add_executable(stand_in_encoder ${CMAKE_CURRENT_SOURCE_DIR}/windows/stand_in_encoder.cpp)

@@ -4,6 +4,7 @@
 #include "math/Spline.h"
 #include "math/SplineManager.h"
 #include "render/Drawing.h"
+#include "render/PostProcess.h"
 #include "render/SplinePreview.h"
 #include "resources/ShaderManager.h"
 #include "script/ParamStore.h"
@@ -68,6 +69,10 @@ void PulseScene::draw() {
     const float hit = hits ? hits->power() : 0.0f;
     const float glow = SplineManager::instance().value(kGlowSpline);
 
+    // Drawn into the engine's first scene target, then glowed back onto the screen: the
+    // engine's post-processing programs and render targets come with it.
+    PostProcess& post = PostProcess::instance();
+    post.beginScene(0, true);
     shader->bind();
     // Seconds at the frame's time: between the time before the last step and after it.
     const float seconds = between(static_cast<float>(steps_ - 1), static_cast<float>(steps_)) * 0.01f;
@@ -84,6 +89,9 @@ void PulseScene::draw() {
     DemoSystem::instance().setOrtho(1, 1);
     drawUnitQuad();
     ShaderManager::instance().unbindShader();
+    post.endScene();
+    // Bright parts bloom, a little more on each beat.
+    post.glow(0, 4, 0.1f, 0.1f, 0.35f + 0.4f * phase, 6.0f, true);
     glEnable(GL_DEPTH_TEST);
     DemoSystem::instance().applyPerspective();
 }
