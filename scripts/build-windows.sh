@@ -15,7 +15,7 @@ build="${ORVI_WINDOWS_BUILD:-$root/build-windows}"
 jobs="${ORVI_WINDOWS_JOBS:-$(nproc)}"
 
 packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine wine64 cmake ninja-build pkg-config dpkg-dev autoconf automake libtool make)
+  wine wine64 cmake ninja-build pkg-config dpkg-dev autoconf automake libtool make zip unzip)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -122,13 +122,7 @@ class IntroFrames : public ::testing::Test {
         // The production's data, read where it lies; nothing is written there.
         const fs::path scratch = testsupport::scratchDir("intro_frames");
         fs::current_path(scratch);
-#ifdef _WIN32
-        // No links without a privilege (and none under Wine): a copy, left as it was.
-        if (!fs::exists("data"))
-            fs::copy(fs::path(TEST_SOURCE_DIR) / "data", "data", fs::copy_options::recursive);
-#else
-        fs::create_directory_symlink(fs::path(TEST_SOURCE_DIR) / "data", "data");
-#endif
+        testsupport::useRepositoryData();
 
         DemoSystem& system = DemoSystem::instance();
         system.resetForTests();

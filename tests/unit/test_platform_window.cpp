@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 #endif
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -316,7 +317,11 @@ TEST(GLDriverPreloadTest, LoadsTheGLLibraryOnceFinished) {
     finishGLDriverPreload();
     const std::string driver = preloadedGLDriver();
     ASSERT_FALSE(driver.empty());
-    EXPECT_NE(driver.find("opengl32.dll"), std::string::npos) << driver;
+    // Windows's names are case-insensitive, and the loader keeps the case it was first
+    // asked with ("OPENGL32.dll" when SDL loaded it before).
+    std::string lower = driver;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(lower.find("opengl32.dll"), std::string::npos) << driver;
     EXPECT_EQ(driver.find('\\'), std::string::npos) << "forward slashes inside: " << driver;
     EXPECT_NE(GetModuleHandleW(L"opengl32.dll"), nullptr);
     finishGLDriverPreload(); // nothing left to wait for

@@ -13,16 +13,22 @@
 #   capture   orvi-capture.exe renders through an encoder it starts with CreateProcess
 #   poemdisk  poemdisk.exe: its dialog answered, it draws, Escape ends it
 #   template  the template's production built against the installed engine package plays
+#   release   the Windows engine's orvi-package packs orvi and the template's production as
+#             zips; each plays from a read-only folder (the log then in %TEMP%) with sound
+#             in the file sink, the intro ends on Escape, the template on Alt+F4, and with
+#             the driver's GL held at 1.4 a box names the version the program needs
 # Prints one line per part and closes with "N passed, N failed"; exit 1 when one failed.
 # WINE_TESTS="orvi sync" runs only the named parts.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="$(realpath "${1:-$root/build-windows}")"
 linux_build="${ORVI_LINUX_BUILD:-$root/build}"
-parts="${WINE_TESTS:-unit gl orvi unicode reload sync capture poemdisk template}"
+parts="${WINE_TESTS:-unit gl orvi unicode reload sync capture poemdisk template release}"
 [ -f "$build/orvi.exe" ] || { echo "no $build/orvi.exe: run scripts/build-windows.sh first" >&2; exit 1; }
 
 run="$build/wine-run"
+# A read-only mount an interrupted run left behind.
+findmnt -rno TARGET 2>/dev/null | grep -F "$run/" | sort -r | while read -r m; do umount "$m"; done
 rm -rf "$run"
 mkdir -p "$run/home"
 export HOME="$run/home" WINEPREFIX="$run/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -42,8 +48,10 @@ EOF
 source "$root/tests/support/xvfb.sh"
 XVFB_SCREEN=1280x1024x24
 wineserver_pid=""
+readonly_mounts=()
 finish() {
   [ -n "${APP_PID:-}" ] && kill "$APP_PID" 2>/dev/null
+  for m in "${readonly_mounts[@]}"; do umount "$m" 2>/dev/null; done
   wineserver -k >/dev/null 2>&1
   xvfb_stop
 }
@@ -362,6 +370,115 @@ part_template() {
   wait_log "$folder" "starting demo now!" 120 || { show_failure "$folder"; return 1; }
   frame_drawn || { echo "  the screen holds no picture"; return 1; }
   stop_window 'pulse|time = ' || { show_failure "$folder"; return 1; }
+}
+
+# sound_played: samples that are not all zero reach the file sink.
+sound_played() {
+  local i bytes=0
+  for i in $(seq 100); do
+    bytes="$(stat -c %s "$sound" 2>/dev/null || echo 0)"
+    [ "$bytes" -gt 200000 ] && break
+    sleep 0.1
+  done
+  note "sound file: $bytes bytes"
+  [ "$bytes" -gt 200000 ] || { echo "  no sound reached the ALSA file sink"; return 1; }
+  [ "$(head -c 200000 "$sound" | tr -d '\0' | wc -c)" -gt 10000 ] || { echo "  the sound is silence"; return 1; }
+}
+# read_only FOLDER: nothing can be written in FOLDER any more (a read-only bind mount for
+# root, whom permissions do not stop; for anybody else the write bits go).
+read_only() {
+  if [ "$(id -u)" = 0 ]; then
+    mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" || return 1
+    readonly_mounts+=("$1")
+  else
+    chmod -R a-w "$1"
+  fi
+  ! touch "$1/probe" 2>/dev/null || { echo "  $1 could still be written"; return 1; }
+}
+# temp_log NAME: the log a program left in Wine's %TEMP% (its folder could not be written).
+temp_log() { find "$WINEPREFIX/drive_c/users" -path '*/Temp/*' -name "$1-log.txt" -print -quit 2>/dev/null; }
+wait_temp_log() {
+  local i log
+  for i in $(seq $((${3:-90} * 10))); do
+    log="$(temp_log "$1")"
+    [ -n "$log" ] && grep -qF -- "$2" "$log" && return 0
+    [ -n "$APP_PID" ] && ! kill -0 "$APP_PID" 2>/dev/null && { echo "  the program ended early"; break; }
+    sleep 0.1
+  done
+  echo "  no \"$2\" in %TEMP%'s $1-log.txt within ${3:-90} s"
+  [ -n "$log" ] && tail -n 15 "$log" | sed 's/^/  /'
+  return 1
+}
+# unpack ZIP: the release unpacked into its own read-only folder; FOLDER is where it lies.
+unpack() {
+  local into="$run/party/$(basename "$1" .zip)"
+  mkdir -p "$into"
+  unzip -q "$1" -d "$into" || { echo "  cannot unpack $1"; return 1; }
+  FOLDER="$(find "$into" -mindepth 1 -maxdepth 1 -type d -print -quit)"
+  (cd "$(dirname "$1")" && sha256sum -c --quiet "$(basename "$1").sha256") || { echo "  the checksum does not hold"; return 1; }
+  read_only "$into"
+}
+
+part_release() {
+  local packer="$build/engine-prefix/bin/orvi-package" dist="$run/dist" log
+  for production in "$root/productions/orvi" "$build/template-source"; do
+    log="$run/package-$(basename "$production").txt"
+    ORVI_RELEASE_BUILD="$run/release-build/$(basename "$production")" SOURCE_DATE_EPOCH=1767225600 \
+      "$packer" "$production" --version test --out "$dist" >"$log" 2>&1 ||
+      { echo "  orvi-package $production failed:"; tail -n 20 "$log" | sed 's/^/  /'; return 1; }
+    grep '^orvi-package: \(bundled\|wrote\)' "$log" | sed 's/^/  /'
+  done
+  # What the zip holds: the program, its DLLs, the data (as a party copy), the README.
+  local listing
+  listing="$(unzip -Z1 "$dist/orvi-test-windows-x86_64.zip")"
+  for entry in orvi-test/orvi.exe orvi-test/SDL2.dll orvi-test/glew32.dll orvi-test/libsndfile.dll \
+               orvi-test/README.txt orvi-test/data/script.txt orvi-test/data/audio/orvi.ogg; do
+    grep -qx "$entry" <<<"$listing" || { echo "  the zip lacks $entry"; return 1; }
+  done
+  ! grep -q 'log\.txt$\|\.a$\|\.cmake$' <<<"$listing" || { echo "  the zip holds what no party copy needs"; return 1; }
+
+  # The intro from a read-only folder: the log goes to %TEMP%, Escape ends it with 0.
+  local FOLDER
+  unpack "$dist/orvi-test-windows-x86_64.zip" || return 1
+  grep -q "developermode = false" "$FOLDER/data/script.txt" || { echo "  the party copy keeps developer mode"; return 1; }
+  grep -q $'\r$' "$FOLDER/README.txt" || { echo "  the README has no Windows line ends"; return 1; }
+  : >"$sound"
+  WORK="$FOLDER"
+  start_exe "$FOLDER" "$FOLDER/orvi.exe"
+  press '^Orvi Velunor$' Return
+  wait_temp_log orvi "starting demo now!" 120 || { show_failure "$FOLDER"; return 1; }
+  frame_drawn || { echo "  the screen holds no picture"; return 1; }
+  sound_played || return 1
+  press 'Orvi Velunor' Escape
+  wait_exe 60 || return 1
+  [ "$RC" = 0 ] || { echo "  exit code $RC after Escape"; return 1; }
+  grep -qF "demo quitting.." "$(temp_log orvi)" || { echo "  the log in %TEMP% has no end"; return 1; }
+
+  # The template's production: Alt+F4 ends it.
+  unpack "$dist/pulse-test-windows-x86_64.zip" || return 1
+  start_exe "$FOLDER" "$FOLDER/pulse.exe"
+  press '^pulse$' Return
+  wait_temp_log pulse "starting demo now!" 120 || return 1
+  frame_drawn || { echo "  the screen holds no picture"; return 1; }
+  local id
+  id="$(find_window 30 --name 'pulse')" || { echo "  no window"; return 1; }
+  timeout 10 xdotool windowfocus --sync "$id" keydown alt keydown F4 >/dev/null 2>&1
+  sleep 0.5
+  timeout 10 xdotool keyup F4 keyup alt >/dev/null 2>&1
+  wait_exe 60 || return 1
+  [ "$RC" = 0 ] || { echo "  exit code $RC after Alt+F4"; return 1; }
+
+  # A driver with too old an OpenGL (Windows's own has 1.1): a box names what is needed.
+  rm -f "$(temp_log pulse)"
+  MESA_GL_VERSION_OVERRIDE=1.4 start_exe "$FOLDER" "$FOLDER/pulse.exe"
+  press '^pulse$' Return
+  find_window 60 --name '^Error$' >/dev/null || { echo "  no error box with GL 1.4"; return 1; }
+  wait_temp_log pulse "Cannot start OpenGL: the driver offers OpenGL 1.4" 30 || return 1
+  grep -qF "This program needs OpenGL 2.1: install the graphics card maker's driver" "$(temp_log pulse)" ||
+    { echo "  the line does not say what is needed"; return 1; }
+  press '^Error$' Return
+  wait_exe 60 || return 1
+  [ "$RC" = 1 ] || { echo "  exit code $RC after the box"; return 1; }
 }
 
 for part in $parts; do
