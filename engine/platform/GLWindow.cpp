@@ -157,10 +157,16 @@ bool GLWindow::createWindow(int width, int height, int colourBits, bool fullscre
     // The English line of a failure to get OpenGL: on which display, the step that failed
     // (none for the library itself), SDL's reason and what the program needs.
     const auto noOpenGL = [](const char* step) {
+#ifdef _WIN32
+        // Wine passes an X11 DISPLAY through; Windows itself has none to name.
+        const char* display = nullptr;
+#else
         const char* display = std::getenv("DISPLAY");
+#endif
+        std::string reason = SDL_GetError();
+        while (!reason.empty() && reason.back() == '.') reason.pop_back();
         return std::string("Cannot start OpenGL") + (display && *display ? std::string(" on display ") + display : "") +
-               (*step ? std::string(" (") + step + ")" : std::string()) + ": " + SDL_GetError() +
-               ". " + kOpenGLNeeded;
+               (*step ? std::string(" (") + step + ")" : std::string()) + ": " + reason + ". " + kOpenGLNeeded;
     };
     if (SDL_GL_LoadLibrary(nullptr) != 0) {
         reportFailure("GLWindow::createWindow(): ei voinut luoda device contexia!\n", noOpenGL(""));

@@ -16,7 +16,7 @@
 #   release   the Windows engine's orvi-package packs orvi and the template's production as
 #             zips; each plays from a read-only folder (the log then in %TEMP%) with sound
 #             in the file sink, the intro ends on Escape, the template on Alt+F4, and with
-#             the driver's GL held at 1.4 a box names the version the program needs
+#             the driver's GL held at 1.4 a box names what the program needs
 # Prints one line per part and closes with "N passed, N failed"; exit 1 when one failed.
 # WINE_TESTS="orvi sync" runs only the named parts.
 set -uo pipefail
@@ -83,10 +83,11 @@ source <(sed -n '/^tap() {/,/^}/p; /^find_window() {/,/^}/p; /^press() {/,/^}/p'
 
 APP_PID=""
 WORK=""
-# start_exe FOLDER EXE [ARGS...]: runs a Windows program in FOLDER under Wine.
+# start_exe FOLDER EXE [ARGS...]: runs a Windows program in FOLDER under Wine; its output
+# goes to FOLDER (EXE_OUT names another folder for a program in a read-only one).
 start_exe() {
-  local folder="$1"; shift
-  (cd "$folder" && exec wine "$@" >"$folder/stdout.txt" 2>"$folder/stderr.txt") &
+  local folder="$1" to="${EXE_OUT:-$1}"; shift
+  (cd "$folder" && exec wine "$@" >"$to/stdout.txt" 2>"$to/stderr.txt") &
   APP_PID=$!
 }
 # ended_within SECONDS: true, with RC its exit code, once the program has ended; false
@@ -420,6 +421,7 @@ unpack() {
 }
 
 part_release() {
+  local EXE_OUT="$run"
   local packer="$build/engine-prefix/bin/orvi-package" dist="$run/dist" log
   for production in "$root/productions/orvi" "$build/template-source"; do
     log="$run/package-$(basename "$production").txt"
@@ -473,7 +475,9 @@ part_release() {
   MESA_GL_VERSION_OVERRIDE=1.4 start_exe "$FOLDER" "$FOLDER/pulse.exe"
   press '^pulse$' Return
   find_window 60 --name '^Error$' >/dev/null || { echo "  no error box with GL 1.4"; return 1; }
-  wait_temp_log pulse "Cannot start OpenGL: the driver offers OpenGL 1.4" 30 || return 1
+  # SDL's own request of a 2.1 context fails first here, as it does with Windows's own
+  # driver, which has no 2.1 contexts at all.
+  wait_temp_log pulse "Cannot start OpenGL (no OpenGL context is made): " 30 || return 1
   grep -qF "This program needs OpenGL 2.1: install the graphics card maker's driver" "$(temp_log pulse)" ||
     { echo "  the line does not say what is needed"; return 1; }
   press '^Error$' Return
