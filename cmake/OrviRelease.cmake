@@ -9,7 +9,8 @@
 #   DATA_ROOT  the data folder (default data/ of the calling folder);
 #   DATA       the files and folders of DATA_ROOT that ship (default: all of it); the
 #              engine's own data fills in what they lack;
-#   KEYS       lines for the README's keys section.
+#   KEYS       lines for the README's keys section (a ';' would split a line in two, as
+#              CMake's lists do: give each line as an argument of its own).
 # It also adds the target NAME-release, which runs orvi-package on this source folder,
 # for those who prefer `cmake --build build --target NAME-release`.
 function(orvi_release)

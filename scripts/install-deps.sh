@@ -9,7 +9,7 @@ packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   libsdl2-dev libgtk-3-dev libglew-dev libstb-dev libdevil-dev libglu1-mesa-dev libgl1-mesa-dev libgl1-mesa-dri
   libsndfile1-dev libkissfft-dev vorbis-tools fonts-dejavu-core libfreetype-dev
-  libgtest-dev libgmock-dev googletest
+  libgtest-dev libgmock-dev googletest glslang-tools
   libx11-dev libxfixes-dev xvfb xauth xdotool x11-utils openssl
   ffmpeg
   pulseaudio pulseaudio-utils

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# package.sh [--help] [--video] [--version V] [--dir FOLDER] [PRODUCTION]: the repository's
+# package.sh [--help] [--windows] [--video] [--version V] [--dir FOLDER] [PRODUCTION]: the repository's
 # productions (or any production folder) through the engine's one release path: builds and
 # installs the engine, then runs its orvi-package on the production, in the Debian 11
 # build root (scripts/build-root.sh) so that the release runs on glibc 2.31 and newer.
@@ -7,7 +7,7 @@ set -euo pipefail
 
 usage() {
   cat <<'HELP'
-Usage: scripts/package.sh [--help] [--video] [--version VERSION] [--dir FOLDER] [PRODUCTION]
+Usage: scripts/package.sh [--help] [--windows] [--video] [--version VERSION] [--dir FOLDER] [PRODUCTION]
 
 Builds and installs the engine (Release, in build-release/, into build-release/prefix),
 then runs the installed `orvi-package productions/PRODUCTION` (orvi, the default, or
@@ -16,6 +16,11 @@ scripts/new-production.sh, with or without --data-only), which writes
 dist/NAME-VERSION-linux-x86_64.tar.gz with its checksum and README (`orvi-package --help`
 says what the archive holds; a data-only folder ships with the engine's player). --video
 also renders the fallback video. VERSION defaults to `git describe --tags --always --dirty`.
+
+--windows packs for Windows instead: scripts/build-windows.sh builds the engine with
+MinGW-w64 (its dependencies cached once), and the Windows engine's orvi-package writes
+dist/NAME-VERSION-windows-x86_64.zip (the program, its DLLs, data/, README.txt) with its
+checksum and README.
 
 Where it builds: in the Debian 11 root of scripts/build-root.sh (made once, cached), with
 the sources mounted read-only, so the archive needs glibc 2.31 (Debian 11, Ubuntu 20.04)
@@ -29,11 +34,12 @@ HELP
 }
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-version=""; name=""; video=(); production_dir=""
+version=""; name=""; video=(); production_dir=""; windows=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --help|-h) usage; exit 0 ;;
     --video) video=(--video); shift ;;
+    --windows) windows=1; shift ;;
     --version) [ $# -ge 2 ] || { usage >&2; exit 2; }; version="$2"; shift 2 ;;
     --dir) [ $# -ge 2 ] || { usage >&2; exit 2; }; production_dir="$2"; shift 2 ;;
     -*) usage >&2; exit 2 ;;
@@ -61,6 +67,15 @@ dist="${ORVI_DIST:-$root/dist}"
 mkdir -p "$dist"
 dist="$(cd -- "$dist" && pwd)"
 build_root="${ORVI_BUILD_ROOT:-}"
+
+if [ -n "$windows" ]; then
+  [ ${#video[@]} = 0 ] || { echo "package.sh: --windows makes no video (the Linux package's serves both)" >&2; exit 2; }
+  windows_build="${ORVI_WINDOWS_BUILD:-$root/build-windows}"
+  ORVI_WINDOWS_BUILD="$windows_build" "$root/scripts/build-windows.sh" >/dev/null ||
+    { echo "package.sh: the Windows build failed (scripts/build-windows.sh)" >&2; exit 1; }
+  ORVI_RELEASE_BUILD="${ORVI_RELEASE_BUILD:-$windows_build/release}/$name" exec "$windows_build/engine-prefix/bin/orvi-package" \
+    "$production_dir" --version "$version" --out "$dist"
+fi
 
 if [ "$build_root" = none ]; then
   build="${ORVI_RELEASE_BUILD:-$root/build-release-host}"

@@ -1,3 +1,4 @@
+#version 120
 // Image feedback: the target is drawn into itself, each pixel fetched from a little
 // upstream along a flow field. The field follows the brightness slope of the feed
 // picture, turned sideways by the vorticity, and is shaken by a noise picture; the

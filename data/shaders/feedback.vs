@@ -1,3 +1,4 @@
+#version 120
 // Image feedback pass: the full-screen quad's texture coordinates address the target.
 varying vec2 flowCoord;
 

@@ -1,3 +1,4 @@
+#version 120
 // Warm plasma behind the intro: a sum of sines over the screen and time, mapped to a
 // purple, magenta and orange palette and kept dim so photographs and text stay readable.
 // effecttime runs 0..1 over the whole scene (about 90 seconds); fadein runs 0..1 while

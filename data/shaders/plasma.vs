@@ -1,3 +1,4 @@
+#version 120
 // Full-screen plasma: the quad's texture coordinates (0..1) are the plasma plane.
 varying vec2 plasmaCoord;
 

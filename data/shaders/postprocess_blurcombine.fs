@@ -1,3 +1,4 @@
+#version 120
 // The sharp scene mixed with its blurred copy: bluralpha 0 is the scene, 1 the blur.
 uniform sampler2D tex0;
 uniform sampler2D tex1;

@@ -1,3 +1,4 @@
+#version 120
 // One blur step along x: nine taps, reaching blurscale either side (in texture
 // coordinates), weighted as a tent. The alpha channel carries bluralpha, the strength
 // the combining pass gives the result.

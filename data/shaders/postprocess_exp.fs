@@ -1,3 +1,4 @@
+#version 120
 // Keeps the bright parts for the glow: every channel raised to expfactor, so white
 // stays white and mid tones fall towards black.
 uniform sampler2D tex0;

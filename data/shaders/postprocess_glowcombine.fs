@@ -1,3 +1,4 @@
+#version 120
 // The scene plus its glow; the glow's alpha is the strength the blur passes were given.
 uniform sampler2D tex0;
 uniform sampler2D tex1;

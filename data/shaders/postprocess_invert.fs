@@ -1,3 +1,4 @@
+#version 120
 // The scene mixed with its negative: blendfactor 0 is the scene, 1 the negative.
 uniform sampler2D tex;
 uniform float blendfactor;

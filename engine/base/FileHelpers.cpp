@@ -9,8 +9,6 @@
 #include <iterator>
 #include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -253,17 +251,6 @@ bool writeLines(const std::string& path, const std::vector<std::string>& lines) 
     file.flush();
     file.close();
     return !file.fail();
-}
-
-bool syncToDisk(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int result = 0;
-    do {
-        result = ::fsync(fd);
-    } while (result != 0 && errno == EINTR);
-    ::close(fd);
-    return result == 0;
 }
 
 } // namespace democore

@@ -2,6 +2,8 @@
 // The data loaders' common view of files: lower-case directory listings, text files
 // as lines, lines as words.
 
+#include "base/SystemFiles.h" // syncToDisk, replaceFile
+
 #include <string>
 #include <vector>
 
@@ -33,9 +35,6 @@ void splitWords(const std::string& text, std::vector<std::string>& out);
 // cannot be opened or a write, the final flush or the close fails.
 bool writeLines(const std::string& path, const std::vector<std::string>& lines);
 
-// Asks the system to put a file's or a directory's contents on the disk itself (fsync),
-// so they outlive a power cut. False when it cannot be opened or the sync fails.
-bool syncToDisk(const std::string& path);
 
 // The path to open for a name: the path itself when it exists, else the entry of its
 // directory whose name matches case-insensitively; for a name under "data/" that the

@@ -1,10 +1,10 @@
 #include "base/Log.h"
 
+#include "base/SystemFiles.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace democore {
 
@@ -23,7 +23,7 @@ Log::~Log() {
 
 bool Log::open(const std::string& path) {
     close();
-    file_ = std::fopen(path.c_str(), "w");
+    file_ = std::fopen(path.c_str(), "wb"); // the same line ends on every system
     if (file_) path_ = path;
     return file_ != nullptr;
 }
@@ -34,11 +34,7 @@ bool Log::openWithFallback(const std::string& path, const std::string& fallbackN
     // The temporary folder is shared with other users: a link planted under our name
     // must not make us truncate whatever it points to.
     const std::string fallback = temporaryFolder() + "/" + fallbackName;
-    const int fd = ::open(fallback.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd >= 0) {
-        file_ = fdopen(fd, "w");
-        if (!file_) ::close(fd);
-    }
+    file_ = createFileForWriting(fallback);
     if (file_) {
         path_ = fallback;
         std::fprintf(stderr, "cannot write %s (%s); the log goes to %s\n", path.c_str(), reason.c_str(),
@@ -57,20 +53,18 @@ void Log::close() {
 }
 
 std::string Log::temporaryFolder() {
-    const char* tmp = std::getenv("TMPDIR");
-    return tmp && *tmp ? tmp : "/tmp";
+    return systemTemporaryFolder();
 }
 
 std::string Log::fallbackName() {
     // A release's program is NAME.bin behind its launcher NAME: the log keeps the name.
-    std::string name = program_invocation_short_name;
+    std::string name = programShortName();
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".bin") == 0) name.resize(name.size() - 4);
     return name + "-log.txt";
 }
 
 std::string Log::prefix(std::time_t utc) {
-    std::tm tm{};
-    gmtime_r(&utc, &tm);
+    const std::tm tm = utcCalendar(utc);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%d-%02d-%02d %02d:%02d:%02d     ", tm.tm_year + 1900, tm.tm_mon + 1,
                   tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);

@@ -1,5 +1,7 @@
 #include "capture/CaptureOptions.h"
 
+#include "base/Utf8Path.h"
+
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -213,8 +215,8 @@ std::vector<std::string> encoderArguments(const CaptureOptions& options, const F
 }
 
 std::string partialOutputPath(const std::string& out) {
-    const std::filesystem::path path(out);
-    return (path.parent_path() / ("." + path.filename().string() + ".partial")).string();
+    const std::filesystem::path path = utf8Path(out);
+    return utf8String(path.parent_path() / utf8Path("." + utf8String(path.filename()) + ".partial"));
 }
 
 } // namespace democore

@@ -2,6 +2,7 @@
 
 #include "capture/CaptureOptions.h"
 #include "capture/Md5.h"
+#include "base/SystemFiles.h"
 
 #include <cerrno>
 #include <cstring>
@@ -46,12 +47,7 @@ bool FrameHashFile::commit(std::string& error) {
         error = "cannot write " + partial_ + ": " + std::strerror(errno);
         return false;
     }
-    std::error_code ec;
-    std::filesystem::rename(partial_, path_, ec);
-    if (ec) {
-        error = "cannot rename " + partial_ + " to " + path_ + ": " + ec.message();
-        return false;
-    }
+    if (!replaceFile(partial_, path_, error)) return false;
     partial_.clear();
     return true;
 }

@@ -157,11 +157,10 @@ SplineDocument::SaveResult SplineDocument::save(bool replace) {
             // More than half the points go: the file as it was stays beside the new one.
             if (newPoints * 2 < oldPoints) {
                 const std::string previous = path + ".previous";
-                std::error_code error;
-                fs::copy_file(path, previous, fs::copy_options::overwrite_existing, error);
-                if (error) {
+                std::string why;
+                if (!copyFile(path, previous, why)) {
                     logMessage("cannot save spline " + name + ": cannot keep the previous file as " + previous +
-                               " (" + error.message() + ")");
+                               " (" + why + ")");
                     return SaveResult::Failed;
                 }
                 keptPreviousPoints_ = oldPoints;

@@ -211,9 +211,9 @@ bool SplineManager::saveSpline(const Spline& spline) {
         if (!fs::is_directory(temporary, error)) fs::remove(temporary, error);
         return false;
     }
-    fs::rename(temporary, target, error);
-    if (error) {
-        logMessage("cannot save spline file " + file + ": " + error.message());
+    std::string why;
+    if (!replaceFile(temporary, target, why)) {
+        logMessage("cannot save spline file " + file + ": " + why);
         fs::remove(temporary, error);
         return false;
     }

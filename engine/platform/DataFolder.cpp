@@ -1,11 +1,9 @@
 #include "platform/DataFolder.h"
 
 #include "base/Log.h"
+#include "base/Utf8Path.h"
 
-#include <climits>
-#include <cstdlib>
 #include <filesystem>
-#include <sys/auxv.h>
 
 namespace democore {
 
@@ -20,25 +18,11 @@ bool hasDataFolder(const fs::path& folder) {
 
 } // namespace
 
-std::string programFolder() {
-    std::error_code error;
-    fs::path exe = fs::read_symlink("/proc/self/exe", error);
-    if (error || exe.empty()) {
-        // Without /proc (a bare chroot): the path the program was started by, as the
-        // kernel handed it over, resolved against the working directory of the start.
-        const char* started = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
-        char resolved[PATH_MAX];
-        if (!started || !realpath(started, resolved)) return "";
-        exe = resolved;
-    }
-    return exe.parent_path().string();
-}
-
 std::string dataFolderToUse(const std::string& workingFolder, const std::string& programFolder) {
-    if (hasDataFolder(workingFolder)) return "";
-    if (!hasDataFolder(programFolder)) return "";
+    if (hasDataFolder(utf8Path(workingFolder))) return "";
+    if (!hasDataFolder(utf8Path(programFolder))) return "";
     std::error_code error;
-    if (fs::equivalent(workingFolder, programFolder, error)) return "";
+    if (fs::equivalent(utf8Path(workingFolder), utf8Path(programFolder), error)) return "";
     return programFolder;
 }
 
@@ -46,9 +30,9 @@ bool useDataBesideProgram() {
     std::error_code error;
     const fs::path working = fs::current_path(error);
     if (error) return false;
-    const std::string folder = dataFolderToUse(working.string(), programFolder());
+    const std::string folder = dataFolderToUse(utf8String(working), programFolder());
     if (folder.empty()) return hasDataFolder(working);
-    fs::current_path(folder, error);
+    fs::current_path(utf8Path(folder), error);
     if (error) {
         logMessage("no data/ in the working folder and cannot enter " + folder + ": " + error.message());
         return false;

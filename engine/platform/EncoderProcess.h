@@ -1,16 +1,19 @@
 #pragma once
 // A child program fed through a pipe on its standard input: started with fork and exec
-// (no shell: the arguments reach it as they are), written to, then waited for.
+// (EncoderProcessLinux.cpp) or CreateProcessW (EncoderProcessWin32.cpp), with no shell
+// between (the arguments reach it as they are), written to, then waited for.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace democore {
 
 // The path exec would run for `program` (a name with a slash is taken as it is, a bare
-// name is looked up in PATH), or empty when there is none to run.
+// name is looked up in PATH), or empty when there is none to run. On Windows a bare name
+// is looked for beside the program first, then in PATH, with ".exe" added when it has no
+// extension, and either slash makes a path.
 std::string findExecutable(const std::string& program);
 
 class EncoderProcess {
@@ -33,8 +36,10 @@ class EncoderProcess {
     bool running() const { return pid_ > 0; }
 
   private:
-    pid_t pid_ = -1;
-    int pipe_ = -1;
+    // The child and the pipe's writing end: a process id and a file descriptor on Linux,
+    // a process handle and a pipe handle on Windows.
+    intptr_t pid_ = -1;
+    intptr_t pipe_ = -1;
 };
 
 } // namespace democore

@@ -1,11 +1,13 @@
 #pragma once
 // Files saved in watched folders, reported once their writing is over. Folders are
 // watched rather than files, since editors save by writing a new file and renaming it
-// over the old one. Linux inotify underneath; nothing here blocks, so the frame loop
-// polls it once per frame.
+// over the old one. Linux inotify (FileWatcherLinux.cpp) or Windows ReadDirectoryChangesW
+// (FileWatcherWin32.cpp) underneath, with the same settling; nothing here blocks, so the
+// frame loop polls it once per frame.
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,19 +37,27 @@ class FileWatcher {
     // Stops every watch.
     void close();
 
-    bool isWatching() const { return !directories_.empty(); }
+    bool isWatching() const;
     uint32_t settleMs() const { return settleMs_; }
 
   private:
-    int fd_ = -1;
+    // The system's side: an inotify descriptor and its watches, or one directory handle
+    // and its pending read per folder.
+    struct Watches;
+    std::unique_ptr<Watches> watches_;
     uint32_t settleMs_;
     bool trustFileTimes_;
-    std::map<int, std::string> directories_;  // watch descriptor -> folder as given
     struct Pending {
         uint32_t changedAt = 0; // caller's clock at the last event
         bool complete = false;  // closed after writing, or renamed in, since the last change
     };
     std::map<std::string, Pending> pending_; // path -> what was last seen of it
+
+    // One event for `path` (events come in the order they happened: writing after a close
+    // starts a new, unfinished save).
+    void noteEvent(const std::string& path, uint32_t nowMs, bool complete);
+    // Takes the settled files out of pending_, in name order.
+    std::vector<std::string> takeSettled(uint32_t nowMs);
 };
 
 } // namespace democore

@@ -52,6 +52,27 @@ void reportFailure(const std::string& text, const std::string& plain = "") {
     showErrorBox("Error", plain.empty() ? text : text + plain + "\n");
 }
 
+// What the program needs of OpenGL and where it comes from, for the English lines of a
+// failure to get it.
+#ifdef _WIN32
+const std::string kOpenGLNeeded =
+    "This program needs OpenGL 2.1: install the graphics card maker's driver (NVIDIA, AMD or Intel); "
+    "Windows's own display driver offers only OpenGL 1.1.";
+#else
+const std::string kOpenGLNeeded =
+    "This program needs OpenGL 2.1 through GLX: install the graphics driver's OpenGL "
+    "(Debian and Ubuntu: libgl1, libglx-mesa0 and libgl1-mesa-dri) and use a display that offers GLX.";
+#endif
+
+// The context's OpenGL version as major * 10 + minor ("2.1 Mesa 22.3.6" is 21, "4.6.0
+// NVIDIA 550.54" 46), 0 when the string cannot be read.
+int glVersionOf(const char* text) {
+    if (!text) return 0;
+    int major = 0, minor = 0;
+    if (std::sscanf(text, "%d.%d", &major, &minor) != 2) return 0;
+    return major * 10 + (minor > 9 ? 9 : minor);
+}
+
 bool setGLAttributes(int depthBits, int samples) {
     bool ok = true;
     ok &= SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8) == 0;
@@ -136,11 +157,16 @@ bool GLWindow::createWindow(int width, int height, int colourBits, bool fullscre
     // The English line of a failure to get OpenGL: on which display, the step that failed
     // (none for the library itself), SDL's reason and what the program needs.
     const auto noOpenGL = [](const char* step) {
+#ifdef _WIN32
+        // Wine passes an X11 DISPLAY through; Windows itself has none to name.
+        const char* display = nullptr;
+#else
         const char* display = std::getenv("DISPLAY");
+#endif
+        std::string reason = SDL_GetError();
+        while (!reason.empty() && reason.back() == '.') reason.pop_back();
         return std::string("Cannot start OpenGL") + (display && *display ? std::string(" on display ") + display : "") +
-               (*step ? std::string(" (") + step + ")" : std::string()) + ": " + SDL_GetError() +
-               ". This program needs OpenGL 2.1 through GLX: install the graphics driver's OpenGL "
-               "(Debian and Ubuntu: libgl1, libglx-mesa0 and libgl1-mesa-dri) and use a display that offers GLX.";
+               (*step ? std::string(" (") + step + ")" : std::string()) + ": " + reason + ". " + kOpenGLNeeded;
     };
     if (SDL_GL_LoadLibrary(nullptr) != 0) {
         reportFailure("GLWindow::createWindow(): ei voinut luoda device contexia!\n", noOpenGL(""));
@@ -196,6 +222,26 @@ bool GLWindow::createWindow(int width, int height, int colourBits, bool fullscre
         SDL_GL_UnloadLibrary();
         reportFailure("GLWindow::createWindow(): ei voinut aktivoida rendreing contexia\n");
         return false;
+    }
+    // Without the graphics card's driver Windows offers only its own OpenGL 1.1 (GDI
+    // Generic); the engine's shaders need 2.1.
+    {
+        using GetString = const unsigned char* (*)(unsigned int);
+        const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+        const char* version = getString ? reinterpret_cast<const char*>(getString(0x1F02 /* GL_VERSION */)) : nullptr;
+        if (glVersionOf(version) < 21) {
+            const char* renderer = getString ? reinterpret_cast<const char*>(getString(0x1F01 /* GL_RENDERER */)) : nullptr;
+            const std::string plain = std::string("Cannot start OpenGL: the driver offers OpenGL ") +
+                                      (version ? version : "of no known version") +
+                                      (renderer ? std::string(" (") + renderer + ")" : std::string()) + ". " +
+                                      kOpenGLNeeded;
+            SDL_GL_MakeCurrent(window, nullptr);
+            SDL_GL_DeleteContext(context);
+            SDL_DestroyWindow(window);
+            SDL_GL_UnloadLibrary();
+            reportFailure(plain + "\n");
+            return false;
+        }
     }
     native_->window = window;
     native_->context = context;

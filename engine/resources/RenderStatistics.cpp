@@ -1,11 +1,11 @@
 #include "resources/RenderStatistics.h"
 
+#include "platform/ProcessStatistics.h"
+
 #include <GL/glew.h>
 
 #include <algorithm>
 #include <atomic>
-#include <csignal>
-#include <malloc.h>
 
 namespace democore {
 
@@ -73,16 +73,7 @@ std::string glObjectCountsLine(const GLObjectCounts& counts) {
 }
 
 std::string heapInUseLine() {
-    // Free pages go back to the system first, so that a resident size read afterwards
-    // counts what is in use rather than what malloc keeps for later.
-    malloc_trim(0);
-#if __GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33)
-    const struct mallinfo2 info = mallinfo2();
-#else
-    // Before glibc 2.33 only mallinfo, whose int fields wrap past 2 GiB.
-    const struct mallinfo info = mallinfo();
-#endif
-    return "heap in use: " + std::to_string((info.uordblks + info.hblkhd) / 1024) + " kB";
+    return "heap in use: " + std::to_string(heapInUseBytes() / 1024) + " kB";
 }
 
 namespace {
@@ -93,11 +84,7 @@ void onCountSignal(int) { countRequested.store(true); }
 } // namespace
 
 void installGLObjectCountSignal() {
-    struct sigaction action {};
-    action.sa_handler = onCountSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGUSR1, &action, nullptr);
+    onCountRequest(onCountSignal);
 }
 
 bool takeGLObjectCountRequest() { return countRequested.exchange(false); }

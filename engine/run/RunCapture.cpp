@@ -8,6 +8,7 @@
 
 #include "base/Log.h"
 #include "base/LogOnce.h"
+#include "base/SystemFiles.h"
 #include "base/TickSource.h"
 #include "capture/CaptureFrames.h"
 #include "capture/CaptureOptions.h"
@@ -107,7 +108,7 @@ int capture(const CaptureOptions& options, const Production& production) {
         return fail("cannot write " + options.out + ": a directory");
 
     // The capture never plays sound: the music goes into the file through the encoder.
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     Log::instance();
     useEngineData(production);
     std::string reason;
@@ -232,8 +233,7 @@ int capture(const CaptureOptions& options, const Production& production) {
         logMessage("capture failed: " + reason);
         return fail("capture failed: " + reason + "; nothing written to " + options.out);
     }
-    std::filesystem::rename(partial.path, options.out, error);
-    if (error) return fail("cannot rename " + partial.path + " to " + options.out + ": " + error.message());
+    if (!replaceFile(partial.path, options.out, reason)) return fail(reason);
     partial.keep = true;
     if (hashes.isOpen() && !hashes.commit(reason)) return fail(reason);
     logMessage("captured " + std::to_string(span.count()) + " frames into " + options.out);

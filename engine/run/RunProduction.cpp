@@ -9,7 +9,7 @@
 #include "math/Random.h"
 #include "platform/DataFolder.h"
 #include "platform/GLDriverPreload.h"
-#include "platform/GtkSettingsDialog.h"
+#include "platform/SettingsDialog.h"
 #include "platform/VideoCheck.h"
 #include "render/PostProcess.h"
 #include "render/SplinePreview.h"
@@ -87,7 +87,7 @@ int runProduction(const Production& production) {
     DemoSystem& system = DemoSystem::instance();
     system.init();
     if (production.partyRelease) system.setDeveloperMode(false);
-    GtkSettingsSource dialog(production.title, production.dataFolder);
+    NativeSettingsSource dialog(production.title, production.dataFolder);
     system.setSettingsSource(&dialog);
 
     // Reads the script, shows the dialog, opens the window and loads the music.

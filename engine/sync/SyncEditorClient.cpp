@@ -3,27 +3,11 @@
 #include "base/Log.h"
 #include "sync/SyncTracks.h"
 
-#include <arpa/inet.h>
-#include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstring>
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace democore {
-
-namespace {
-
-std::string systemError(int code) {
-    return std::strerror(code);
-}
-
-} // namespace
 
 SyncEditorClient& SyncEditorClient::instance() {
     static SyncEditorClient client;
@@ -32,10 +16,7 @@ SyncEditorClient& SyncEditorClient::instance() {
 
 SyncEditorClient::~SyncEditorClient() {
     closeSocket();
-    if (resolving_.valid()) {
-        if (addrinfo* list = resolving_.get()) freeaddrinfo(list);
-    }
-    if (addresses_) freeaddrinfo(addresses_);
+    if (resolving_.valid()) resolving_.wait();
 }
 
 bool SyncEditorClient::parseAddress(const std::string& text, std::string& host, uint16_t& port) {
@@ -58,8 +39,8 @@ bool SyncEditorClient::parseAddress(const std::string& text, std::string& host, 
 }
 
 void SyncEditorClient::closeSocket() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
+    closeTcpSocket(socket_);
+    socket_ = kNoTcpSocket;
     outgoing_.clear();
     reader_.reset();
     requested_ = 0;
@@ -76,12 +57,10 @@ void SyncEditorClient::close(const std::string& why) {
 
 void SyncEditorClient::resetForTests() {
     closeSocket();
-    if (resolving_.valid()) {
-        if (addrinfo* list = resolving_.get()) freeaddrinfo(list);
-    }
-    if (addresses_) freeaddrinfo(addresses_);
-    addresses_ = nullptr;
-    candidate_ = nullptr;
+    if (resolving_.valid()) resolving_.wait();
+    resolving_ = {};
+    addresses_.clear();
+    candidate_ = 0;
     wantedAddress_.clear();
     activeAddress_.clear();
     host_.clear();
@@ -101,12 +80,10 @@ void SyncEditorClient::applyAddress(Host&) {
         close(wantedAddress_.empty() ? "no sync editor is set any more"
                                      : "the sync editor's address changed");
     closeSocket();
-    if (resolving_.valid()) {
-        if (addrinfo* list = resolving_.get()) freeaddrinfo(list);
-    }
-    if (addresses_) freeaddrinfo(addresses_);
-    addresses_ = nullptr;
-    candidate_ = nullptr;
+    if (resolving_.valid()) resolving_.wait();
+    resolving_ = {};
+    addresses_.clear();
+    candidate_ = 0;
     activeAddress_ = wantedAddress_;
     attempted_ = false;
     unreachableLogged_ = false;
@@ -132,47 +109,33 @@ void SyncEditorClient::attemptFailed(const std::string& why) {
 void SyncEditorClient::startAttempt(Host& host) {
     attempted_ = true;
     attemptTick_ = host.ticks();
-    if (addresses_ == nullptr) {
+    if (addresses_.empty()) {
         // Name look-ups may take long: they run beside the frame loop.
         const std::string name = host_;
-        const std::string service = std::to_string(port_);
-        resolving_ = std::async(std::launch::async, [name, service]() -> addrinfo* {
-            addrinfo hints{};
-            hints.ai_family = AF_UNSPEC;
-            hints.ai_socktype = SOCK_STREAM;
-            hints.ai_flags = AI_NUMERICSERV;
-            addrinfo* list = nullptr;
-            if (getaddrinfo(name.c_str(), service.c_str(), &hints, &list) != 0) return nullptr;
-            return list;
-        });
+        const uint16_t port = port_;
+        resolving_ = std::async(std::launch::async, [name, port] { return resolveTcpAddresses(name, port); });
         state_ = State::Resolving;
         return;
     }
-    connectFrom(addresses_);
+    connectFrom(0);
 }
 
 // Opens a non-blocking connection to each resolved address in turn, from `first` on, until
 // one is under way ("localhost" may name ::1 first while the editor listens on 127.0.0.1).
-void SyncEditorClient::connectFrom(addrinfo* first) {
-    int lastError = ECONNREFUSED;
-    for (addrinfo* a = first; a != nullptr; a = a->ai_next) {
-        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
-        if (fd < 0) {
-            lastError = errno;
-            continue;
-        }
-        if (::connect(fd, a->ai_addr, a->ai_addrlen) == 0 || errno == EINPROGRESS) {
-            const int one = 1;
-            ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-            fd_ = fd;
-            candidate_ = a;
+void SyncEditorClient::connectFrom(size_t first) {
+    int lastError = tcpConnectionRefused();
+    for (size_t i = first; i < addresses_.size(); ++i) {
+        TcpSocket socket = kNoTcpSocket;
+        const int error = startTcpConnection(addresses_[i], socket);
+        if (error == 0) {
+            socket_ = socket;
+            candidate_ = i;
             state_ = State::Connecting;
             return;
         }
-        lastError = errno;
-        ::close(fd);
+        lastError = error;
     }
-    attemptFailed(systemError(lastError));
+    attemptFailed(tcpErrorText(lastError));
 }
 
 void SyncEditorClient::poll(Host& host, bool enabled) {
@@ -198,31 +161,28 @@ void SyncEditorClient::poll(Host& host, bool enabled) {
     case State::Resolving: {
         if (resolving_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
         addresses_ = resolving_.get();
-        if (addresses_ == nullptr) {
+        if (addresses_.empty()) {
             attemptFailed("the name " + host_ + " cannot be resolved");
             return;
         }
-        connectFrom(addresses_);
+        connectFrom(0);
         return;
     }
     case State::Connecting: {
-        pollfd p{fd_, POLLOUT, 0};
-        if (::poll(&p, 1, 0) <= 0) {
+        int error = 0;
+        if (!tcpConnectionAnswered(socket_, error)) {
             // A host that drops the request would keep the attempt open for minutes.
             if (now - attemptTick_ >= kConnectTimeout)
                 attemptFailed("no answer within " + std::to_string(kConnectTimeout / 1000) + " seconds");
             return;
         }
-        int error = 0;
-        socklen_t length = sizeof error;
-        if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
         if (error != 0) {
-            if (candidate_ != nullptr && candidate_->ai_next != nullptr) {
-                ::close(fd_);
-                fd_ = -1;
-                connectFrom(candidate_->ai_next);
+            if (candidate_ + 1 < addresses_.size()) {
+                closeTcpSocket(socket_);
+                socket_ = kNoTcpSocket;
+                connectFrom(candidate_ + 1);
             } else {
-                attemptFailed(systemError(error));
+                attemptFailed(tcpErrorText(error));
             }
             return;
         }
@@ -275,17 +235,19 @@ void SyncEditorClient::readIncoming(Host& host) {
     for (int reads = 0;
          takeMessages(host, taken) && taken < kMaxMessagesPerFrame && reads < kMaxReadsPerFrame; ++reads) {
         uint8_t chunk[4096];
-        const ssize_t n = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
-        if (n == 0) {
+        size_t n = 0;
+        int error = 0;
+        const TcpIo io = tcpReceive(socket_, chunk, sizeof chunk, n, error);
+        if (io == TcpIo::Closed) {
             close("the editor closed the connection");
             break;
         }
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errno != EAGAIN && errno != EWOULDBLOCK) close("reading failed (" + systemError(errno) + ")");
+        if (io == TcpIo::WouldBlock) break;
+        if (io == TcpIo::Failed) {
+            close("reading failed (" + tcpErrorText(error) + ")");
             break;
         }
-        reader_.feed(chunk, static_cast<size_t>(n));
+        reader_.feed(chunk, n);
     }
     edits_.apply();
 }
@@ -391,15 +353,16 @@ void SyncEditorClient::sendRow(Host& host) {
 }
 
 void SyncEditorClient::flush() {
-    while (!outgoing_.empty() && fd_ >= 0) {
-        const ssize_t n = ::send(fd_, outgoing_.data(), outgoing_.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN || errno == EWOULDBLOCK) break;
-            close("sending failed (" + systemError(errno) + ")");
+    while (!outgoing_.empty() && socket_ != kNoTcpSocket) {
+        size_t n = 0;
+        int error = 0;
+        const TcpIo io = tcpSend(socket_, outgoing_.data(), outgoing_.size(), n, error);
+        if (io == TcpIo::WouldBlock) break;
+        if (io == TcpIo::Failed) {
+            close("sending failed (" + tcpErrorText(error) + ")");
             return;
         }
-        outgoing_.erase(outgoing_.begin(), outgoing_.begin() + n);
+        outgoing_.erase(outgoing_.begin(), outgoing_.begin() + static_cast<std::ptrdiff_t>(n));
     }
     if (outgoing_.size() > kMaxUnsent) close("the editor does not take what the demo sends");
 }

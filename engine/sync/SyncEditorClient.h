@@ -9,6 +9,7 @@
 // paused and says so (pausedByDepartedEditor) until resumed, and a reload that leaves
 // developer mode, where Space does nothing, resumes it.
 
+#include "platform/TcpLink.h"
 #include "sync/SyncProtocol.h"
 #include "sync/SyncTrack.h"
 
@@ -18,7 +19,6 @@
 #include <string>
 #include <vector>
 
-struct addrinfo;
 
 namespace democore {
 
@@ -84,7 +84,7 @@ class SyncEditorClient {
     void applyAddress(Host& host);
     void startAttempt(Host& host);
     void attemptFailed(const std::string& why);
-    void connectFrom(addrinfo* first);
+    void connectFrom(size_t first);
     void readIncoming(Host& host);
     // Hands the reader's complete messages to handle() until `taken` reaches the frame's
     // bound or the reader needs more bytes. False once the connection closed.
@@ -102,13 +102,13 @@ class SyncEditorClient {
     std::string host_;
     uint16_t port_ = 0;
     State state_ = State::Off;
-    int fd_ = -1;
+    TcpSocket socket_ = kNoTcpSocket;
     uint32_t attemptTick_ = 0;
     bool attempted_ = false;
     bool unreachableLogged_ = false;
-    std::future<addrinfo*> resolving_;
-    addrinfo* addresses_ = nullptr; // resolved once per address
-    addrinfo* candidate_ = nullptr; // the one being connected to
+    std::future<std::vector<TcpAddress>> resolving_;
+    std::vector<TcpAddress> addresses_; // resolved once per address
+    size_t candidate_ = 0;              // the one being connected to
     SyncMessageReader reader_;
     SyncKeyEdits edits_; // the frame's key changes, applied at the end of its reading
     std::vector<uint8_t> outgoing_;

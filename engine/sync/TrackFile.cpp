@@ -1,14 +1,14 @@
 #include "sync/TrackFile.h"
 
+#include "base/SystemFiles.h"
+
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace democore {
 
@@ -38,17 +38,8 @@ std::string errnoText(const std::string& what) {
     return what + " (" + std::strerror(errno) + ")";
 }
 
-bool writeAll(int fd, const uint8_t* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
+bool writeAll(std::FILE* file, const uint8_t* data, size_t size) {
+    return (size == 0 || std::fwrite(data, 1, size, file) == size) && std::fflush(file) == 0;
 }
 
 } // namespace
@@ -186,29 +177,26 @@ bool readWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
     return true;
 }
 
-// TARGET.tmp written and flushed, then renamed over TARGET. The folder is not flushed.
-bool replaceFile(const std::string& target, const std::vector<uint8_t>& bytes, std::string& why) {
+// TARGET.tmp written and flushed, then put in TARGET's place. The folder is not flushed.
+bool writeReplacing(const std::string& target, const std::vector<uint8_t>& bytes, std::string& why) {
     const std::string temporary = target + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file) {
         why = errnoText("cannot open " + temporary);
         return false;
     }
-    bool ok = writeAll(fd, bytes.data(), bytes.size());
+    bool ok = writeAll(file, bytes.data(), bytes.size());
     if (!ok) why = errnoText("cannot write " + temporary);
-    if (ok && ::fsync(fd) != 0) {
-        why = errnoText("cannot flush " + temporary);
-        ok = false;
-    }
-    if (::close(fd) != 0 && ok) {
+    if (std::fclose(file) != 0 && ok) {
         why = errnoText("cannot close " + temporary);
         ok = false;
     }
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        why = errnoText("cannot rename " + temporary + " to " + target);
+    if (ok && !syncToDisk(temporary)) {
+        why = errnoText("cannot flush " + temporary);
         ok = false;
     }
-    if (!ok) ::unlink(temporary.c_str());
+    if (ok && !replaceFile(temporary, target, why)) ok = false;
+    if (!ok) std::remove(temporary.c_str());
     return ok;
 }
 
@@ -226,7 +214,9 @@ bool writeTrackFile(const std::string& dir, const std::string& name, const std::
             return false;
         }
     }
-    const std::string target = (fs::path(folder) / trackFileName(name)).string();
+    // The folder as the caller named it, joined with '/' as everywhere in the engine.
+    const bool slashed = folder.back() == '/' || folder.back() == '\\';
+    const std::string target = folder + (slashed ? "" : "/") + trackFileName(name);
     const std::vector<uint8_t> bytes = encodeTrackFile(keys);
     TrackFileReplacement replaced;
 
@@ -240,17 +230,13 @@ bool writeTrackFile(const std::string& dir, const std::string& name, const std::
             replaced.previousKeys = static_cast<int>(previousKeys.size());
         if (replaced.previousKeys != 0) {
             replaced.backupPath = target + kTrackBackupExtension;
-            if (!replaceFile(replaced.backupPath, previous, why)) return false;
+            if (!writeReplacing(replaced.backupPath, previous, why)) return false;
             replaced.keptPrevious = true;
         }
     }
-    if (!replaceFile(target, bytes, why)) return false;
+    if (!writeReplacing(target, bytes, why)) return false;
     // The renames themselves are on disk only once the folder is.
-    const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    syncToDisk(folder);
     if (replacement != nullptr) *replacement = replaced;
     return true;
 }

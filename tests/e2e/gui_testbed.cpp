@@ -11,7 +11,7 @@
 #include "gui/GUIManager.h"
 #include "gui/GUIWidgets.h"
 #include "IntroStartup.h"
-#include "platform/GtkSettingsDialog.h"
+#include "platform/SettingsDialog.h"
 #include "platform/VideoCheck.h"
 #include "run/FrameLoop.h"
 
@@ -64,7 +64,7 @@ int main() {
     system.init();
     const std::string title = orviProduction().title;
     setProductionTitle(title);
-    GtkSettingsSource dialog(title, "data");
+    NativeSettingsSource dialog(title, "data");
     system.setSettingsSource(&dialog);
 
     auto demo = std::make_unique<Demo>(ProdTimelineDemo, "data/script.txt");

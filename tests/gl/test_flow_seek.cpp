@@ -37,7 +37,7 @@ class FlowSeek : public ::testing::Test {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         const fs::path scratch = testsupport::scratchDir("flow_seek");
         fs::current_path(scratch);
-        fs::create_directory_symlink(fs::path(TEST_SOURCE_DIR) / "data", "data");
+        testsupport::useRepositoryData();
         std::ifstream in(fs::path(TEST_SOURCE_DIR) / "data" / "script.txt");
         std::stringstream text;
         text << in.rdbuf();

@@ -122,7 +122,7 @@ class IntroFrames : public ::testing::Test {
         // The production's data, read where it lies; nothing is written there.
         const fs::path scratch = testsupport::scratchDir("intro_frames");
         fs::current_path(scratch);
-        fs::create_directory_symlink(fs::path(TEST_SOURCE_DIR) / "data", "data");
+        testsupport::useRepositoryData();
 
         DemoSystem& system = DemoSystem::instance();
         system.resetForTests();

@@ -96,7 +96,7 @@ class PausedFrames : public ::testing::Test {
         // The production's data, read where it lies; nothing is written there.
         const fs::path scratch = testsupport::scratchDir("paused_frames");
         fs::current_path(scratch);
-        fs::create_directory_symlink(fs::path(TEST_SOURCE_DIR) / "data", "data");
+        testsupport::useRepositoryData();
         // The same script with the flow scene on the timeline instead of the intro.
         std::ifstream in("data/script.txt");
         std::stringstream text;

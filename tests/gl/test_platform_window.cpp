@@ -5,7 +5,10 @@
 #include "platform/GLWindow.h"
 #include "platform/KeyCodes.h"
 
-#include <GL/gl.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
+#include <GL/glew.h> // GL_SAMPLES and the rest past GL 1.1 (all Windows headers have)
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -346,11 +349,19 @@ TEST_F(WindowGL, FailureShowsTheErrorBoxAndLeavesNoWindow) {
     std::atomic<bool> answered{false};
     std::thread answer([&done, &answered] {
         for (int i = 0; i < 300 && !done && !answered; ++i) {
+#ifdef _WIN32
+            // The MessageBox is a dialog of the system's class, answered with its OK.
+            if (HWND box = FindWindowW(L"#32770", L"Error")) {
+                PostMessageW(box, WM_COMMAND, IDOK, 0);
+                answered = true;
+            }
+#else
             const int rc = std::system(
                 "id=$(xwininfo -root -tree | awk '$2 == \"\\\"Error\\\":\" {print $1; exit}'); "
                 "[ -n \"$id\" ] && timeout 5 xdotool windowfocus --sync \"$id\" keydown Return >/dev/null 2>&1 "
                 "&& sleep 0.5 && timeout 5 xdotool keyup Return >/dev/null 2>&1");
             if (rc == 0) answered = true;
+#endif
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
         }
     });

@@ -12,6 +12,9 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace democore;
 using testsupport::backPixel;
@@ -120,8 +123,17 @@ TEST_F(ShadersGL, UnreadableFileSkipsOnlyItsPair) {
     write("a.vs", kVertex);
     write("a.fs", kFragment);
     write("b.fs", kFragment);
+#ifdef _WIN32
+    // Listed, cannot be opened: held by another without sharing, as Windows allows.
+    write("b.vs", kVertex);
+    const HANDLE held = CreateFileW(L"data/shaders/b.vs", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ShaderManager::instance().loadShaders();
+    CloseHandle(held);
+#else
     fs::create_symlink("nowhere.txt", "data/shaders/b.vs"); // listed, cannot be opened
     ShaderManager::instance().loadShaders();
+#endif
     EXPECT_EQ(names(), (std::vector<std::string>{"a"}));
     EXPECT_TRUE(log.contains("Cannot open shader source file data/shaders/b.vs"));
     EXPECT_TRUE(log.contains("can't load b, not compiled, will not work, sky will fall etc"));

@@ -117,10 +117,16 @@ class EnvGuard {
 
 // SDL's disk driver writing to file, pausing delayMs after each buffer: 1 ms runs far
 // ahead of real time without filling the disk with silence while a test waits.
+// On Windows SDL 2.26 reads every variable into one shared buffer, so the delay read after
+// the file name would replace it: there the driver keeps its own pace (real time).
 inline void useDiskDriver(EnvGuard& env, const std::string& file, int delayMs = 1) {
     env.set("SDL_AUDIODRIVER", "disk");
     env.set("SDL_DISKAUDIOFILE", file);
+#ifdef _WIN32
+    (void)delayMs;
+#else
     env.set("SDL_DISKAUDIODELAY", std::to_string(delayMs));
+#endif
 }
 
 } // namespace audiotest

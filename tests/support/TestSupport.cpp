@@ -49,4 +49,14 @@ std::string scratchDir(const std::string& name) {
     return p.string();
 }
 
+void useRepositoryData(const std::string& name) {
+    const std::filesystem::path source = std::filesystem::path(TEST_SOURCE_DIR) / "data";
+#ifdef _WIN32
+    if (!std::filesystem::exists(name))
+        std::filesystem::copy(source, name, std::filesystem::copy_options::recursive);
+#else
+    std::filesystem::create_directory_symlink(source, name);
+#endif
+}
+
 } // namespace testsupport

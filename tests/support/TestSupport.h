@@ -30,4 +30,8 @@ std::string writeFile(const std::string& path, const std::string& text);
 // A fresh scratch directory of this process under the test's working directory.
 std::string scratchDir(const std::string& name);
 
+// The repository's data/ as `data` in the working folder, read where it lies: a link, or
+// on Windows (no links without a privilege, none under Wine) a copy made once.
+void useRepositoryData(const std::string& name = "data");
+
 } // namespace testsupport

@@ -166,6 +166,10 @@ TEST_F(AudioLayer, OneDeviceMixesTheChannelsOfEverySystem) {
 }
 
 TEST_F(AudioLayer, AChannelPlaysUntilItsLastBufferHasBeenHeard) {
+#ifdef _WIN32
+    GTEST_SKIP() << "SDL 2.26 on Windows reads the disk driver's file name and its delay into one buffer, so no "
+                    "delay can be set beside the file, and this test needs the device to wait 300 ms a buffer";
+#endif
     // One buffer of sound (1024 frames, 23 ms) on a device that asks for a buffer every
     // 300 ms: the mixer reaches the end at once, the listener 23 ms later.
     const std::string wav = dir + "/buffer.wav";

@@ -408,6 +408,9 @@ class TmpDirOverride {
 } // namespace
 
 TEST(Log, GoesToTheTemporaryFolderWhenTheWorkingFolderCannotBeWritten) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Linux rule (TMPDIR, else /tmp, and its error texts); Windows has its own test in test_windows_files_win32.cpp";
+#endif
     namespace fs = std::filesystem;
     const std::string dir = testsupport::scratchDir("logfallback");
     const std::string tmp = dir + "/tmp";
@@ -455,6 +458,9 @@ TEST(Log, GoesToTheTemporaryFolderWhenTheWorkingFolderCannotBeWritten) {
 }
 
 TEST(Log, FallbackNeverFollowsALinkPlantedInTheTemporaryFolder) {
+#ifdef _WIN32
+    GTEST_SKIP() << "no symbolic link can be planted: Windows makes them only with a privilege, Wine not at all";
+#endif
     namespace fs = std::filesystem;
     const std::string dir = testsupport::scratchDir("loglink");
     fs::create_directories(dir + "/blocked/log.txt");
@@ -477,6 +483,9 @@ TEST(Log, FallbackNeverFollowsALinkPlantedInTheTemporaryFolder) {
 }
 
 TEST(Log, TemporaryFolderIsTmpdirElseTmp) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the Linux rule (TMPDIR, else /tmp); Windows has its own test in test_windows_files_win32.cpp";
+#endif
     {
         TmpDirOverride tmpdirOverride("/some/where");
         EXPECT_EQ(Log::temporaryFolder(), "/some/where");

@@ -130,7 +130,12 @@ TEST(FileHelpersTest, ReadLinesFailureLogsAndLeavesOutput) {
 TEST(FileHelpersTest, RegisteredLowerCaseNamesOpenRealFiles) {
     const std::string dir = testsupport::scratchDir("case_open");
     writeFile(dir + "/Sub/Photo_01.JPG", "real");
+#ifdef _WIN32
+    // Windows's own names are case-insensitive: the name given opens the real file as it is.
+    EXPECT_TRUE(std::filesystem::equivalent(resolvePath(dir + "/sub/photo_01.jpg"), dir + "/Sub/Photo_01.JPG"));
+#else
     EXPECT_EQ(resolvePath(dir + "/sub/photo_01.jpg"), dir + "/Sub/Photo_01.JPG");
+#endif
     EXPECT_EQ(resolvePath(dir + "/Sub/Photo_01.JPG"), dir + "/Sub/Photo_01.JPG");
     EXPECT_EQ(resolvePath(dir + "/sub/other.jpg"), dir + "/sub/other.jpg");
     Lines out;
@@ -149,7 +154,11 @@ TEST(FileHelpersTest, SplitWordsAndWriteLines) {
     writeFile(dir + "/Spline.txt", "old contents that are longer\n");
     EXPECT_TRUE(writeLines(dir + "/spline.txt", {"a", "b"}));
     EXPECT_EQ(readAll(dir + "/Spline.txt"), "a\nb\n");
-    EXPECT_FALSE(std::filesystem::exists(dir + "/spline.txt"));
+    // No second file beside it: the folder holds the one file under its own name.
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, (std::vector<std::string>{"Spline.txt"}));
     EXPECT_FALSE(writeLines(dir + "/missing/x.txt", {"a"}));
     EXPECT_EQ(toLowerAscii("AbC-Ä"), "abc-Ä");
 }

@@ -72,8 +72,12 @@ TEST(Md5Test, HashFileAppearsOnlyWhenCommitted) {
         ASSERT_TRUE(file.add(8, frame, 0, error)) << error;
         ASSERT_TRUE(file.commit(error)) << error;
     }
-    std::ifstream in(path);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    {
+        // Closed before the folder goes: Windows removes no file a reader holds.
+        std::ifstream in(path);
+        text.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
     EXPECT_EQ(text, "7 900150983cd24fb0d6963f7d28e17f72\n8 d41d8cd98f00b204e9800998ecf8427e\n");
     EXPECT_FALSE(std::filesystem::exists(dir / ".a.md5.partial"));
     std::filesystem::remove_all(dir);

@@ -5,8 +5,13 @@
 #include "platform/KeyMap.h"
 
 #include <SDL.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -303,6 +308,25 @@ TEST(KeyMapTest, VirtualKeysBackToSdlKeys) {
 
 // Each test runs in a process of its own: before the worker nothing has loaded the
 // driver, after it the GL library and the driver a window would load are in memory.
+#ifdef _WIN32
+// Windows loads the vendor's driver only with the first context: the worker names the
+// system's GL library, opengl32.dll, by its full path once it finished.
+TEST(GLDriverPreloadTest, LoadsTheGLLibraryOnceFinished) {
+    startGLDriverPreload();
+    startGLDriverPreload(); // a second start does nothing
+    finishGLDriverPreload();
+    const std::string driver = preloadedGLDriver();
+    ASSERT_FALSE(driver.empty());
+    // Windows's names are case-insensitive, and the loader keeps the case it was first
+    // asked with ("OPENGL32.dll" when SDL loaded it before).
+    std::string lower = driver;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NE(lower.find("opengl32.dll"), std::string::npos) << driver;
+    EXPECT_EQ(driver.find('\\'), std::string::npos) << "forward slashes inside: " << driver;
+    EXPECT_NE(GetModuleHandleW(L"opengl32.dll"), nullptr);
+    finishGLDriverPreload(); // nothing left to wait for
+}
+#else
 TEST(GLDriverPreloadTest, LoadsTheGLLibraryAndMesasDriverOnceFinished) {
     const char* mesa = "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so";
     if (std::getenv("LIBGL_DRIVERS_PATH") != nullptr || dlopen(mesa, RTLD_LAZY | RTLD_NOLOAD) != nullptr)
@@ -317,3 +341,4 @@ TEST(GLDriverPreloadTest, LoadsTheGLLibraryAndMesasDriverOnceFinished) {
     EXPECT_NE(dlopen(mesa, RTLD_LAZY | RTLD_NOLOAD), nullptr);
     finishGLDriverPreload(); // nothing left to wait for
 }
+#endif

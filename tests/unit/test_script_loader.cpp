@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -431,9 +433,18 @@ TEST_F(ScriptTest, ScriptsThatCannotBeReadSayWhyAndChangeNothing) {
     namespace fs = std::filesystem;
     const std::string dir = testsupport::scratchDir("unreadable");
     fs::create_directory(dir + "/folder");
-    fs::create_symlink(dir + "/nowhere.txt", dir + "/dangling.txt");
-    fs::create_symlink(dir + "/loop_b.txt", dir + "/loop_a.txt");
-    fs::create_symlink(dir + "/loop_a.txt", dir + "/loop_b.txt");
+    // Windows makes symbolic links only with a privilege, and Wine not at all: there the
+    // link cases are left out, and the test says so.
+    std::error_code linkError;
+    fs::create_symlink(dir + "/nowhere.txt", dir + "/dangling.txt", linkError);
+    const bool links = !linkError;
+    if (links) {
+        fs::create_symlink(dir + "/loop_b.txt", dir + "/loop_a.txt");
+        fs::create_symlink(dir + "/loop_a.txt", dir + "/loop_b.txt");
+    } else {
+        std::printf("note: no symbolic links can be made here (%s): the link cases are left out\n",
+                    linkError.message().c_str());
+    }
     {
         // Larger than any script: refused before a byte is read.
         std::ofstream big(dir + "/big.txt", std::ios::binary);
@@ -452,6 +463,7 @@ TEST_F(ScriptTest, ScriptsThatCannotBeReadSayWhyAndChangeNothing) {
     ParamStore::instance().addFloat("kept", "x", 1.0f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
+        if (!links && c.reason.find("link") != std::string::npos) continue;
         const std::string path = dir + "/" + c.file;
         log.clear();
         ScriptLoader loader;

@@ -17,6 +17,9 @@
 #include <sstream>
 
 #include <sys/stat.h>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace democore;
 using namespace testsupport;
@@ -43,11 +46,24 @@ std::string points(int count) {
     return std::to_string(count) + (count == 1 ? " point" : " points");
 }
 
-// The file's inode: a save writes a new file and renames it over the old one.
+// The file's inode (on Windows its file index, which the C library leaves out of stat):
+// a save writes a new file and renames it over the old one.
+#ifdef _WIN32
+uint64_t inodeOf(const std::string& path) {
+    const HANDLE file = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    return ok ? (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow : 0;
+}
+#else
 ino_t inodeOf(const std::string& path) {
     struct stat info {};
     return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
 }
+#endif
 
 class SplineDocumentTest : public ::testing::Test {
   protected:
@@ -146,7 +162,7 @@ TEST_F(SplineDocumentTest, EditUndoAndEverySaveWrites) {
     EXPECT_NE(added.find("points = 140\n"), std::string::npos);
     EXPECT_NE(added.find("controlpoint 3 = 4800 0.5 false -1\n"), std::string::npos);
 
-    ino_t last = inodeOf(fileOf("testispline"));
+    auto last = inodeOf(fileOf("testispline"));
     ASSERT_EQ(doc.save(), SplineDocument::SaveResult::Saved); // nothing changed: written again
     EXPECT_NE(inodeOf(fileOf("testispline")), last);
     EXPECT_EQ(readFile(fileOf("testispline")), added);

@@ -182,9 +182,12 @@ TEST(TrackFileTest, TwoKeysHaveTheseBytesAndComeBack) {
     std::string why;
     ASSERT_TRUE(writeTrackFile(dir, "orvi:scrollerspeed", keys, why)) << why;
     const std::string path = dir + "/orvi-3Ascrollerspeed.track";
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(onDisk, golden);
+    {
+        // Closed before the file is written again: Windows replaces no file a reader holds.
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<uint8_t> onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(onDisk, golden);
+    }
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp"));
 
     std::vector<SyncKey> back;

@@ -1,3 +1,4 @@
+#version 120
 // Rings spreading from the centre, flashing on every beat.
 uniform float time;   // seconds since the scene began
 uniform float beat;   // 1 on the beat, falling to 0 before the next

@@ -1,3 +1,4 @@
+#version 120
 // Full-screen quad: its texture coordinates (0..1) are the picture plane.
 varying vec2 coord;
 

@@ -109,7 +109,7 @@ bool EncoderProcess::start(const std::vector<std::string>& args, std::string& er
     pipe_ = data[1];
     // A whole frame or more in flight lets drawing and encoding overlap (best effort: the
     // system may keep the default 64 KiB).
-    fcntl(pipe_, F_SETPIPE_SZ, 1 << 20);
+    fcntl(static_cast<int>(pipe_), F_SETPIPE_SZ, 1 << 20);
     return true;
 }
 
@@ -120,7 +120,7 @@ bool EncoderProcess::write(const void* data, size_t size, std::string& error) {
     }
     const char* bytes = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t n = ::write(pipe_, bytes, size);
+        const ssize_t n = ::write(static_cast<int>(pipe_), bytes, size);
         if (n < 0) {
             if (errno == EINTR) continue;
             error = errno == EPIPE ? std::string("the encoder stopped reading")
@@ -135,7 +135,7 @@ bool EncoderProcess::write(const void* data, size_t size, std::string& error) {
 
 bool EncoderProcess::finish(std::string& error) {
     if (pipe_ >= 0) {
-        close(pipe_);
+        close(static_cast<int>(pipe_));
         pipe_ = -1;
     }
     if (pid_ <= 0) {
@@ -145,7 +145,7 @@ bool EncoderProcess::finish(std::string& error) {
     int status = 0;
     pid_t done;
     do {
-        done = waitpid(pid_, &status, 0);
+        done = waitpid(static_cast<pid_t>(pid_), &status, 0);
     } while (done < 0 && errno == EINTR);
     pid_ = -1;
     if (done < 0) {
@@ -159,13 +159,13 @@ bool EncoderProcess::finish(std::string& error) {
 
 void EncoderProcess::abort() {
     if (pipe_ >= 0) {
-        close(pipe_);
+        close(static_cast<int>(pipe_));
         pipe_ = -1;
     }
     if (pid_ > 0) {
-        kill(pid_, SIGKILL);
+        kill(static_cast<pid_t>(pid_), SIGKILL);
         int status = 0;
-        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+        while (waitpid(static_cast<pid_t>(pid_), &status, 0) < 0 && errno == EINTR) {
         }
         pid_ = -1;
     }
