@@ -7,7 +7,15 @@
 // orvi-play --capture [the options of a capture program] [DIR]: renders the folder to
 // a video with its music instead (`orvi-play --capture --help` lists the options). A
 // relative --out or --frame-hashes is taken from the folder orvi-play was started in.
+//
+// The same source is the program of a data-only folder's release (orvi-package DIR, from
+// the engine's share/orvi-engine/player/): built with ORVI_PLAY_NAME, the folder's name,
+// it goes by that name (the dialog's and window's title, its messages) and, started with
+// no DIR from a folder without data/script.txt, plays the data/ shipped beside it. Built
+// with ORVI_PLAY_CAPTURE as well, it is that release's capture program: it always
+// captures, as `orvi-play --capture` does.
 
+#include "platform/DataFolder.h"
 #include "run/RunCapture.h"
 #include "run/RunProduction.h"
 
@@ -21,13 +29,29 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#ifdef ORVI_PLAY_NAME
+const char* const kShippedName = ORVI_PLAY_NAME;
+#else
+const char* const kShippedName = nullptr;
+#endif
+#ifdef ORVI_PLAY_CAPTURE
+const bool kAlwaysCapture = true;
+#else
+const bool kAlwaysCapture = false;
+#endif
+
 const char* const kUsage =
-    "usage: orvi-play [DIR]\n"
-    "       orvi-play --capture [--out FILE] [--size WxH] [--fps N] [--from MS] [--to MS] [...] [DIR]\n"
+    "usage: %1$s [DIR]\n"
+    "       %1$s --capture [--out FILE] [--size WxH] [--fps N] [--from MS] [--to MS] [...] [DIR]\n"
     "\n"
     "Plays the production folder DIR (default: the working folder): DIR/data/script.txt with\n"
     "its shader scenes, music, pictures, meshes, fonts, splines and sync tracks. With\n"
-    "--capture it renders the folder to an MP4 with its music (`orvi-play --capture --help`).\n";
+    "--capture it renders the folder to an MP4 with its music (`%1$s --capture --help`).\n";
+
+bool holdsScript(const fs::path& folder) {
+    std::error_code error;
+    return fs::is_regular_file(folder / "data" / "script.txt", error);
+}
 
 bool takesValue(const std::string& option) {
     static const char* const valued[] = {"--out", "--size", "--fps", "--samples",
@@ -56,19 +80,20 @@ void absoluteOutputs(std::vector<std::string>& args, const fs::path& start) {
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    bool capture = false;
+    const std::string program = kShippedName ? kShippedName : "orvi-play";
+    bool capture = kAlwaysCapture;
     if (!args.empty() && args[0] == "--capture") {
         capture = true;
         args.erase(args.begin());
     }
-    std::string dir = ".";
+    std::string dir;
     if (!capture) {
         if (!args.empty() && (args[0] == "-h" || args[0] == "--help")) {
-            std::fputs(kUsage, stdout);
+            std::printf(kUsage, program.c_str());
             return 0;
         }
         if (args.size() > 1 || (!args.empty() && args[0].rfind("-", 0) == 0)) {
-            std::fputs(kUsage, stderr);
+            std::fprintf(stderr, kUsage, program.c_str());
             return 2;
         }
         if (!args.empty()) dir = args[0];
@@ -81,31 +106,42 @@ int main(int argc, char** argv) {
 
     std::error_code error;
     const fs::path start = fs::current_path(error);
+    if (dir.empty()) {
+        dir = ".";
+        // A release is started from wherever its launcher is run: its data/ lies beside it.
+        const fs::path beside = democore::programFolder();
+        if (kShippedName && !holdsScript(start) && !beside.empty() && holdsScript(beside))
+            dir = beside.string();
+    }
     const fs::path folder = fs::absolute(dir, error).lexically_normal();
     const bool help = capture && !args.empty() && args[0] == "--help";
-    if (!help && !fs::is_regular_file(folder / "data" / "script.txt", error)) {
-        std::fprintf(stderr, "orvi-play: %s holds no data/script.txt: nothing to play\n", folder.string().c_str());
+    if (!help && !holdsScript(folder)) {
+        std::fprintf(stderr, "%s: %s holds no data/script.txt: nothing to play\n", program.c_str(),
+                     folder.string().c_str());
         return 2;
     }
     if (!help) fs::current_path(folder, error);
     if (error) {
-        std::fprintf(stderr, "orvi-play: cannot enter %s: %s\n", folder.string().c_str(), error.message().c_str());
+        std::fprintf(stderr, "%s: cannot enter %s: %s\n", program.c_str(), folder.string().c_str(),
+                     error.message().c_str());
         return 2;
     }
 
     democore::Production production;
-    // The folder's name is the production's title ("." and "/" give the folder's real name).
+    // The folder's name is the production's title ("." and "/" give the folder's real name);
+    // a release keeps the name of the folder it was made from.
     std::string title = folder.filename().string();
     if (title.empty() || title == ".") title = folder.parent_path().filename().string();
+    if (kShippedName) title = kShippedName;
     production.title = title.empty() ? "orvi-play" : title;
-    production.program = "orvi-play";
+    production.program = program;
     production.dataFolder = "data";
     // Every scene comes from the script's shaderscene blocks.
     production.scenes = {};
 
     if (!capture) return democore::runProduction(production);
     absoluteOutputs(args, start);
-    std::vector<std::string> words{"orvi-play"};
+    std::vector<std::string> words{program};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> pointers;
     for (std::string& word : words)

@@ -41,6 +41,7 @@ the engine's player, orvi-play (no C++, nothing to build):
 
   cd DIR && orvi-play          # or: orvi-play DIR
   orvi-play --capture --out NAME.mp4 DIR
+  orvi-package DIR             # the release: DIR/dist/NAME-VERSION-linux-x86_64.tar.gz
 
 See docs/data-only.md.
 USAGE

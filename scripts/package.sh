@@ -12,9 +12,10 @@ Usage: scripts/package.sh [--help] [--windows] [--video] [--version VERSION] [--
 Builds and installs the engine (Release, in build-release/, into build-release/prefix),
 then runs the installed `orvi-package productions/PRODUCTION` (orvi, the default, or
 poemdisk), or `orvi-package FOLDER` for a production folder of its own (one made with
-scripts/new-production.sh), which writes dist/NAME-VERSION-linux-x86_64.tar.gz with its
-checksum and README (`orvi-package --help` says what the archive holds). --video also
-renders the fallback video. VERSION defaults to `git describe --tags --always --dirty`.
+scripts/new-production.sh, with or without --data-only), which writes
+dist/NAME-VERSION-linux-x86_64.tar.gz with its checksum and README (`orvi-package --help`
+says what the archive holds; a data-only folder ships with the engine's player). --video
+also renders the fallback video. VERSION defaults to `git describe --tags --always --dirty`.
 
 --windows packs for Windows instead: scripts/build-windows.sh builds the engine with
 MinGW-w64 (its dependencies cached once), and the Windows engine's orvi-package writes
@@ -47,7 +48,8 @@ while [ $# -gt 0 ]; do
 done
 if [ -n "$production_dir" ]; then
   [ -z "$name" ] || { echo "package.sh: a PRODUCTION or --dir, not both" >&2; exit 2; }
-  [ -f "$production_dir/CMakeLists.txt" ] || { echo "package.sh: $production_dir has no CMakeLists.txt" >&2; exit 2; }
+  [ -f "$production_dir/CMakeLists.txt" ] || [ -f "$production_dir/data/script.txt" ] ||
+    { echo "package.sh: $production_dir has no CMakeLists.txt nor data/script.txt" >&2; exit 2; }
   production_dir="$(cd -- "$production_dir" && pwd)"
   name="$(basename -- "$production_dir")"
 else
@@ -104,16 +106,29 @@ echo "package.sh: building and installing the engine (Release) in $build, inside
 # the repository is seen there, since its data/ may lie beside it), another production
 # folder read-only at /production, the build folder at /build, the output at /dist; the
 # mounts vanish with it.
+# A data-only folder's release is named after the folder: it is seen under its own name,
+# /production/NAME, on a scratch /production.
 case "$production_dir/" in
   "$root"/*) inside="/src/${production_dir#"$root"/}" ;;
   *) inside=/production ;;
 esac
+named=""
+if [ "$inside" = /production ] && [ ! -f "$production_dir/CMakeLists.txt" ]; then
+  named="$name"
+  inside="/production/$name"
+fi
 unshare -m --propagation private bash -c '
   set -e
-  broot="$1"; src="$2"; production="$3"; build="$4"; dist="$5"; inside="$6"; shift 6
+  broot="$1"; src="$2"; production="$3"; build="$4"; dist="$5"; inside="$6"; named="$7"; shift 7
   for d in src production build dist; do mkdir -p "$broot/$d"; done
   mount --bind "$src" "$broot/src"; mount -o remount,bind,ro "$broot/src"
-  mount --bind "$production" "$broot/production"; mount -o remount,bind,ro "$broot/production"
+  seen="$broot/production"
+  if [ -n "$named" ]; then
+    mount -t tmpfs tmpfs "$broot/production"
+    seen="$broot/production/$named"
+    mkdir "$seen"
+  fi
+  mount --bind "$production" "$seen"; mount -o remount,bind,ro "$seen"
   mount --bind "$build" "$broot/build"
   mount --bind "$dist" "$broot/dist"
   mount -t proc proc "$broot/proc"
@@ -134,4 +149,4 @@ unshare -m --propagation private bash -c '
     [ -n \"\$ORVI_GLIBC_FLOOR\" ] || unset ORVI_GLIBC_FLOOR
     exec /build/prefix/bin/orvi-package \"\$PRODUCTION\" \"\$@\"
   " sh "$@"
-' sh "$build_root" "$root" "$production_dir" "$build" "$dist" "$inside" --version "$version" --out /dist "${video[@]}"
+' sh "$build_root" "$root" "$production_dir" "$build" "$dist" "$inside" "$named" --version "$version" --out /dist "${video[@]}"

@@ -5,14 +5,16 @@
 # mounted read-only at /media/party, everything run as the normal user "party", with a
 # sound server of that user (SOUND: pulseaudio, or pipewire with its PulseAudio service)
 # whose only output is a null sink, and an environment of its own (nothing of the test
-# runner's, such as SDL_AUDIODRIVER, reaches it). For each production (the new production, orvi,
-# poemdisk): the launcher starts it, its dialog is answered with Enter, a frame of its
+# runner's, such as SDL_AUDIODRIVER, reaches it). For each production (the new production, the
+# data-only folder with the engine's player, orvi, poemdisk): the launcher starts it (the
+# data-only one by its full path from /, the others from their folder), its dialog is
+# answered with Enter, a frame of its
 # window is read back (lit and not flat), the null sink's monitor is recorded while it
 # plays and must not be silent, Escape ends it with exit code 0, and its log says it
 # started. Needs root (chroot, mounts); exits 77 (skipped) without it.
 set -euo pipefail
 ROOT="$(realpath -- "$1")"; WORKDIR="$(realpath -m -- "$2")"; SUITE="$3"; SOUND="$4"
-PRODUCTIONS="${5:-partypulse orvi poemdisk}"
+PRODUCTIONS="${5:-partypulse partyrings orvi poemdisk}"
 if [ "$(id -u)" != 0 ]; then echo "SKIP: needs root for chroot and mounts"; exit 77; fi
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -x "$WORKDIR/media/orvi-party/orvi" ] || fail "no unpacked archives in $WORKDIR/media (release_packages makes them)"
@@ -70,14 +72,16 @@ echo "inside: $(grep -E '^Server (Name|Version)' /tmp/pactl.txt | tr '\n' ' ')"
 ended() { ! kill -0 "$app" 2>/dev/null; }
 tap() { timeout 10 xdotool windowfocus --sync "$1" keydown "$2" && sleep 0.3 && timeout 10 xdotool keyup "$2"; }
 
-# play NAME TITLE STARTED PART: the launcher from a read-only folder, the dialog answered,
-# a frame checked (at least one PART-th of its pixels lit, more than 16 colours) and the
-# sound, Escape (repeated: a list may come first) ends it.
+# play NAME TITLE STARTED PART [FROM]: the launcher from a read-only folder (or by its full
+# path from the folder FROM), the dialog answered, a frame checked (at least one PART-th of
+# its pixels lit, more than 16 colours) and the sound, Escape (repeated: a list may come
+# first) ends it.
 play() {
-  local name="$1" title="$2" started="$3" part="$4" dialog win lit=0 distinct=0 peak=0 rc
-  cd "/media/party/$name-party"
+  local name="$1" title="$2" started="$3" part="$4" from="${5:-}" dialog win lit=0 distinct=0 peak=0 rc launcher
+  launcher="./$name"
+  if [ -n "$from" ]; then cd "$from"; launcher="/media/party/$name-party/$name"; else cd "/media/party/$name-party"; fi
   rm -f /tmp/rec.raw
-  "./$name" >"/tmp/$name-stdout.txt" 2>"/tmp/$name-stderr.txt" &
+  "$launcher" >"/tmp/$name-stdout.txt" 2>"/tmp/$name-stderr.txt" &
   app=$!
   dialog="$(find_window 60 --name "^$title\$")"
   [ -n "$dialog" ] || fail "no $name dialog"
@@ -126,6 +130,8 @@ play() {
 for production in $PRODUCTIONS; do
   case "$production" in
     partypulse) play partypulse partypulse "starting demo now!" 20 ;;
+    # The data-only folder's rings, faded in from black, titled by the folder's name.
+    partyrings) play partyrings partyrings "starting demo now!" 20 / ;;
     orvi) play orvi "Orvi Velunor" "starting demo now!" 20 ;;
     # The disk's list: light words on black.
     poemdisk) play poemdisk Sollemar "uploaded [0-9]* textures" 400 ;;

@@ -13,9 +13,10 @@
 #   capture   orvi-capture.exe renders through an encoder it starts with CreateProcess
 #   poemdisk  poemdisk.exe: its dialog answered, it draws, Escape ends it
 #   template  the template's production built against the installed engine package plays
-#   release   the Windows engine's orvi-package packs orvi and the template's production as
-#             zips; each plays from a read-only folder (the log then in %TEMP%) with sound
-#             in the file sink, the intro ends on Escape, the template on Alt+F4, and with
+#   release   the Windows engine's orvi-package packs orvi, the template's production and a
+#             data-only folder (with the player) as zips; each plays from a read-only folder
+#             (the log then in %TEMP%), the intro with sound in the file sink, the intro and
+#             the folder end on Escape, the template on Alt+F4, and with
 #             the driver's GL held at 1.4 a box names what the program needs
 # Prints one line per part and closes with "N passed, N failed"; exit 1 when one failed.
 # WINE_TESTS="orvi sync" runs only the named parts.
@@ -423,7 +424,9 @@ unpack() {
 part_release() {
   local EXE_OUT="$run"
   local packer="$build/engine-prefix/bin/orvi-package" dist="$run/dist" log
-  for production in "$root/productions/orvi" "$build/template-source"; do
+  rm -rf "$run/partyrings"
+  "$root/scripts/new-production.sh" --data-only rings "$run/partyrings" >/dev/null || { echo "  no data-only folder"; return 1; }
+  for production in "$root/productions/orvi" "$build/template-source" "$run/partyrings"; do
     log="$run/package-$(basename "$production").txt"
     ORVI_RELEASE_BUILD="$run/release-build/$(basename "$production")" SOURCE_DATE_EPOCH=1767225600 \
       "$packer" "$production" --version test --out "$dist" >"$log" 2>&1 ||
@@ -458,6 +461,7 @@ part_release() {
 
   # The template's production: Alt+F4 ends it.
   unpack "$dist/pulse-test-windows-x86_64.zip" || return 1
+  local pulse="$FOLDER"
   start_exe "$FOLDER" "$FOLDER/pulse.exe"
   press '^pulse$' Return
   wait_temp_log pulse "starting demo now!" 120 || return 1
@@ -469,6 +473,18 @@ part_release() {
   timeout 10 xdotool keyup F4 keyup alt >/dev/null 2>&1
   wait_exe 60 || return 1
   [ "$RC" = 0 ] || { echo "  exit code $RC after Alt+F4"; return 1; }
+
+  # The data-only folder, shipped with the player under the folder's name.
+  unpack "$dist/partyrings-test-windows-x86_64.zip" || return 1
+  [ -f "$FOLDER/partyrings.exe" ] && [ -f "$FOLDER/data/script.txt" ] || { echo "  the folder's zip lacks its player or script"; return 1; }
+  start_exe "$FOLDER" "$FOLDER/partyrings.exe"
+  press '^partyrings$' Return
+  wait_temp_log partyrings "starting demo now!" 120 || return 1
+  frame_drawn 100 || { echo "  the screen holds no picture"; return 1; }
+  press 'partyrings' Escape
+  wait_exe 60 || return 1
+  [ "$RC" = 0 ] || { echo "  exit code $RC after Escape"; return 1; }
+  FOLDER="$pulse"
 
   # A driver with too old an OpenGL (Windows's own has 1.1): a box names what is needed.
   rm -f "$(temp_log pulse)"
