@@ -23,4 +23,8 @@ void finishGLDriverPreload();
 // one under LIBGL_DRIVERS_PATH. Empty before the worker finished or where none is found.
 std::string preloadedGLDriver();
 
+// The system's own loads, run by the worker (GLDriverPreloadLinux.cpp and
+// GLDriverPreloadWin32.cpp): what it loaded, named for preloadedGLDriver, or empty.
+std::string loadGLDriverEarly();
+
 } // namespace democore

@@ -5,30 +5,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 #include <sstream>
-#include <system_error>
-#include <thread>
 
 namespace democore {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Joined at the latest when the program ends (a std::thread still joinable at its
-// destruction would end the process).
-struct Worker {
-    std::thread thread;
-    ~Worker() {
-        if (thread.joinable()) thread.join();
-    }
-};
-
-std::mutex mutex;
-Worker worker;
-bool started = false;
-std::string driverLoaded; // written by the worker, read after it was joined
 
 // Mesa looks for its drivers in LIBGL_DRIVERS_PATH (folders separated by ':') when set,
 // else in dri/ beside the library folder it was installed to.
@@ -50,38 +33,18 @@ std::string mesaDriverFile(void* glLibrary) {
     return fs::is_regular_file(candidate, error) ? candidate.string() : std::string();
 }
 
-void preload() {
+} // namespace
+
+std::string loadGLDriverEarly() {
     // All locally: nothing here adds symbols to the program's scope. Where a loader later
     // asks for one of them globally (Mesa's for its driver), the loaded copy is promoted;
     // where another vendor's driver is used, Mesa's stays loaded and unused.
     void* gl = dlopen("libGL.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (gl == nullptr) return;
+    if (gl == nullptr) return {};
     dlopen("libGLX_mesa.so.0", RTLD_NOW | RTLD_LOCAL);
     const std::string driver = mesaDriverFile(gl);
-    if (!driver.empty() && dlopen(driver.c_str(), RTLD_NOW | RTLD_LOCAL) != nullptr) driverLoaded = driver;
-}
-
-} // namespace
-
-void startGLDriverPreload() {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (started) return;
-    started = true;
-    try {
-        worker.thread = std::thread(preload);
-    } catch (const std::system_error&) {
-        // No thread: the window loads everything itself, as without the worker.
-    }
-}
-
-void finishGLDriverPreload() {
-    std::lock_guard<std::mutex> lock(mutex);
-    if (worker.thread.joinable()) worker.thread.join();
-}
-
-std::string preloadedGLDriver() {
-    std::lock_guard<std::mutex> lock(mutex);
-    return worker.thread.joinable() ? std::string() : driverLoaded;
+    if (!driver.empty() && dlopen(driver.c_str(), RTLD_NOW | RTLD_LOCAL) != nullptr) return driver;
+    return {};
 }
 
 } // namespace democore

@@ -108,16 +108,7 @@ ended_within() {
 }
 # wait_exe SECONDS: waits for the program (killed after SECONDS); RC is its exit code.
 wait_exe() {
-  local i
-  for i in $(seq $(($1 * 10))); do
-    if ! kill -0 "$APP_PID" 2>/dev/null; then
-      wait "$APP_PID"
-      RC=$?
-      APP_PID=""
-      return 0
-    fi
-    sleep 0.1
-  done
+  ended_within "$1" && return 0
   echo "  the program did not end within $1 s"
   kill "$APP_PID" 2>/dev/null
   RC=124
