@@ -15,7 +15,7 @@
 #   template  the template's production built against the installed engine package plays
 #   release   the Windows engine's orvi-package packs orvi, the template's production and a
 #             data-only folder (with the player) as zips; each plays from a read-only folder
-#             (the log then in %TEMP%), the intro with sound in the file sink, the intro and
+#             (the log then in %TEMP%), intro and template with sound in the file sink, the intro and
 #             the folder end on Escape, the template on Alt+F4, and with
 #             the driver's GL held at 1.4 a box names what the program needs
 # Prints one line per part and closes with "N passed, N failed"; exit 1 when one failed.
@@ -453,10 +453,12 @@ part_release() {
   # The template's production: Alt+F4 ends it.
   unpack "$dist/pulse-test-windows-x86_64.zip" || return 1
   local pulse="$FOLDER"
+  : >"$sound"
   start_exe "$FOLDER" "$FOLDER/pulse.exe"
   press '^pulse$' Return
   wait_temp_log pulse "starting demo now!" 120 || return 1
   frame_drawn || { echo "  the screen holds no picture"; return 1; }
+  sound_played || return 1
   local id
   id="$(find_window 30 --name 'pulse')" || { echo "  no window"; return 1; }
   timeout 10 xdotool windowfocus --sync "$id" keydown alt keydown F4 >/dev/null 2>&1
