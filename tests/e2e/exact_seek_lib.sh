@@ -114,9 +114,12 @@ frame() {
   fail "the paused picture never settled"
 }
 # same FILE_A FILE_B WHAT: the two pictures are the same, pixel for pixel.
+# The pictures are kept in a folder of this run's own: runs side by side would otherwise
+# overwrite each other's.
 same() {
   cmp -s "$1" "$2" && return 0
-  cp "$1" "$2" "${TMPDIR:-/tmp}/" 2>/dev/null
-  fail "$3: the pictures differ (kept as ${TMPDIR:-/tmp}/$(basename "$1") and $(basename "$2"))"
+  local keep
+  keep="$(mktemp -d "${TMPDIR:-/tmp}/$(basename "$0" .sh)_XXXXXX")" && cp "$1" "$2" "$keep/" 2>/dev/null
+  fail "$3: the pictures differ (kept as $keep/$(basename "$1") and $(basename "$2"))"
 }
 caption() { timeout 5 xdotool getwindowname "$win" 2>/dev/null; }
