@@ -39,7 +39,9 @@ void DemoTimer::sync(int32_t position, int32_t length) {
     if (paused_ || held_) return;
     const int32_t before = time_;
     // The pace set by the gap of the previous call (see kFollowMs).
-    const double pull = std::clamp(gap_ / kFollowMs, -kFollowMaxPace, kFollowMaxPace) * d + carry_;
+    // Never more than the gap itself: a long frame closes it, it does not overshoot.
+    double pull = std::clamp(gap_ / kFollowMs, -kFollowMaxPace, kFollowMaxPace) * d;
+    pull = std::clamp(pull, -std::abs(gap_), std::abs(gap_)) + carry_;
     const double whole = std::trunc(pull);
     carry_ = pull - whole;
     gap_ = 0.0;

@@ -21,9 +21,12 @@ class DemoTimer {
     // Within those 30 ms the clock follows the music's pace: an output whose samples
     // are consumed slower or faster than the ticks run (SDL's dummy and disk drivers
     // sleep whole milliseconds per buffer, a sound card's crystal is off by some ppm)
-    // would otherwise drift 30 ms apart every few seconds. The gap seen at one call
-    // shortens or lengthens the ticks of the next by gap / kFollowMs of them (at most
-    // kFollowMaxPace of them, so the time never runs backwards).
+    // would otherwise drift 30 ms apart every few seconds; on a loaded machine the
+    // drivers' sleeping thread wakes late and their music runs several per cent slow for
+    // seconds at a time. The gap seen at one call shortens or lengthens the ticks of the
+    // next by gap / kFollowMs of them (at most kFollowMaxPace of them, so the time never
+    // runs backwards, and never more than the gap), so a pace several per cent off is
+    // followed a few ms behind, well inside the 30 ms.
     // A loop span (owned by the caller) wraps the time at its end; times and the music
     // position inside it are compared the short way round the loop.
     void sync(int32_t position, int32_t length);
@@ -44,8 +47,8 @@ class DemoTimer {
     int32_t time() const { return time_; }
     bool isPaused() const { return paused_; }
 
-    static constexpr double kFollowMs = 1000.0;
-    static constexpr double kFollowMaxPace = 0.05;
+    static constexpr double kFollowMs = 100.0;
+    static constexpr double kFollowMaxPace = 0.2;
 
   private:
     TickSource* ticks_;

@@ -122,9 +122,6 @@ void runFrame(DemoContext& context, FrameResult& result) {
     if (system.isDeveloperMode()) shaderErrors = shaderSceneErrors();
     for (const std::string& line : shaderErrors)
         addDebugLine(line);
-    // The caption names the time the scenes now show: set before the update, it would
-    // name a time a long catch-up is still stepping to over the last frame's picture.
-    system.setWindowTitle(frameCaption());
     resetRenderStatistics();
     DeveloperOverlay* overlay = developerOverlay();
     if (overlay != nullptr) overlay->takeInputSnapshot();
@@ -144,6 +141,11 @@ void runFrame(DemoContext& context, FrameResult& result) {
     // message in the queue, does not press again on the next frames.
     system.window().clearKeyEdges();
     system.swapBuffers();
+    // The caption names the time of the picture on the screen: set after the swap, on the
+    // same display connection, so whoever reads it finds that picture shown. Set before
+    // the update it would name a time a long catch-up is still stepping to over the last
+    // frame's picture, and before the swap a time whose picture is still being drawn.
+    system.setWindowTitle(frameCaption());
 }
 
 int runFrameLoop(DemoContext& context) {

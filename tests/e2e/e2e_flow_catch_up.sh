@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A long catch-up says so, and the picture after it belongs to its time: the flow scene
-# (each 10 ms step a feedback pass over its picture) paused early and moved 15 s on by
-# the sync editor steps through all of it; meanwhile the caption says "time = T
+# (each 10 ms step a feedback pass over its picture) paused early and moved by the sync
+# editor 15 s past the time a first run was paused at steps through all of it; meanwhile the caption says "time = T
 # catching up..." with the time it goes to and no other, then the usual caption at that
 # time comes back, the log names the steps and the picture is another than before. Moved
 # back to a time a first run played to and paused at, the picture is that run's, pixel
@@ -25,20 +25,21 @@ start_exact_editor "$script"
 echo "$(date +%T) the reference run"
 run_demo
 wait_caption_time "$win" 2500 120
-editor pause 1
-T="$(still_time)"
+pause_here
+T="$PAUSED"
 echo "paused at $T"
 frame "$WORK/played.png"
 end_demo
 
 echo "$(date +%T) the run that catches up"
 run_demo
-wait_caption_time "$win" 500 120
+# Paused at 500 ms by the editor: the row comes after the pause, so the demo stands there
+# however far a loaded machine's slow frames had taken it.
+A=500
 editor pause 1
-A="$(still_time)"
-[ "$A" -lt "$T" ] || fail "the second run paused at $A, not before $T"
+seek "$A"
 frame "$WORK/before.png"
-far=$(( A + 15000 ))
+far=$(( T + 15000 ))
 editor row "$far"
 # Every caption until the catch-up is over: "catching up" with the far time only.
 seen=""
@@ -56,10 +57,8 @@ done
 line="$(log_messages | grep -E "^caught up to $far ms: [0-9]+ steps, [0-9]+ copies restored in [0-9]+ ms$" | tail -n 1)"
 [ -n "$line" ] || fail "the log names no catch-up to $far"
 steps="$(sed -E 's/^caught up to [0-9]+ ms: ([0-9]+) steps.*/\1/' <<<"$line")"
-# Most of the 15 s stepped in one go (the paused clock may have stood a little later
-# than the caption said), never more than the whole span.
-[ "$steps" -ge 1000 ] && [ "$steps" -le $(( (far - A) / 10 + 1 )) ] ||
-  fail "the catch-up from $A to $far ran $steps steps: $line"
+# All of it stepped in one go: every 10 ms step after A up to far (the entry starts at 0).
+[ "$steps" = $(( far / 10 - A / 10 )) ] || fail "the catch-up from $A to $far ran $steps steps: $line"
 echo "$line"
 sleep 1
 [ "$(caption)" != "time = $far catching up..." ] || fail "the caption still says it catches up"

@@ -28,8 +28,8 @@ cp "$script" "$WORK/script_first.txt"
 echo "$(date +%T) the reference run"
 run_demo
 wait_caption_time "$win" 4000 120
-editor pause 1
-T="$(still_time)"
+pause_here
+T="$PAUSED"
 echo "paused at $T"
 frame "$WORK/played.png"
 end_demo
@@ -38,8 +38,8 @@ end_demo
 echo "$(date +%T) the run that seeks"
 run_demo
 wait_caption_time "$win" 2000 120
-editor pause 1
-A="$(still_time)"
+pause_here
+A="$PAUSED"
 [ "$A" -lt "$T" ] || fail "the second run paused at $A, not before $T"
 for path in "$T" "$(( T + 2345 )) $T" "$(( T - 1777 )) $T" "0 $(( T + 20 )) $(( T - 3 )) $T"; do
   for ms in $path; do seek "$ms"; done
@@ -80,8 +80,7 @@ echo "$(date +%T) a fresh run with the new shadow offset"
 cp "$WORK/script_new_offset.txt" "$script"
 run_demo
 wait_caption_time "$win" 1000 120
-editor pause 1
-still_time >/dev/null
+pause_here
 seek "$T"
 frame "$WORK/fresh.png"
 same "$WORK/reloaded.png" "$WORK/fresh.png" "the reload with the new shadow offset against a fresh run"

@@ -64,9 +64,14 @@ end_run
 wait_app 60
 [ "$RC" = 0 ] || fail "exit code $RC"
 # A jump the clock took for drift would pull it by about the loop's length; the small
-# corrections an output's timing can need anywhere are not the loop's.
+# corrections an output's timing can need anywhere are not the loop's. One of those can
+# come just as the clock has wrapped and the music is still before the end (or the other
+# way round): the line's times are then a loop apart, the pull is short the way round.
 seam="$(log_messages | grep '^audio out of sync!' | tail -n +$(( before + 1 )) \
-  | awk '{ d = $NF; if (d < 0) d = -d; if (d > 500) print }')"
+  | awk -v s="$start" -v e="$end" '{
+      t = $9; p = $13; d = p - t; if (d < 0) d = -d
+      if (t >= s && t < e && p >= s && p < e && e - s - d < d) d = e - s - d
+      if (d > 500) print }')"
 [ -z "$seam" ] || fail "the loop's jump was taken for drift: $seam"
 
 python3 - "$WORK/heard.raw" "$start" "$end" <<'PY' || fail "the heard music did not loop cleanly"

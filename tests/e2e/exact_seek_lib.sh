@@ -58,17 +58,37 @@ end_demo() {
   wait_app 60
   [ "$RC" = 0 ] || fail "exit code $RC"
 }
-# still_time: waits until the caption's time stands still and prints it.
-still_time() {
-  local i a b
-  for i in $(seq 100); do
-    a="$(caption_time "$win")"; sleep 0.3; b="$(caption_time "$win")"
-    if [ -n "$a" ] && [ "$a" = "$b" ]; then echo "$a"; return 0; fi
+# pause_here: pauses the playing demo as a person does, with Space, and sets PAUSED to
+# the time it stopped at. The demo tells the editor of its pause and then of the row of
+# that frame (its clock moved in it), so the time comes from what the editor heard, and
+# the plain caption names it once that frame's picture is on the screen: never from how
+# long the caption stood still, since on a loaded machine a feedback scene's frame, and
+# its "catching up" caption, can stand longer than any such wait.
+PAUSED=""
+pause_here() {
+  local from i
+  from="$(wc -l <"$EVENTS")"
+  hold_key "$win" space
+  PAUSED=""
+  for i in $(seq 600); do
+    PAUSED="$(tail -n +"$(( from + 1 ))" "$EVENTS" | sed -n '/^pause 1$/,$p' | sed -nE 's/^row ([0-9]+)$/\1/p' | head -n 1)"
+    [ -n "$PAUSED" ] && break
+    sleep 0.1
   done
-  fail "the caption's time never stood still (last: $a, $b)"
+  [ -n "$PAUSED" ] || fail "Space did not pause the demo (the editor heard: $(tail -n +"$(( from + 1 ))" "$EVENTS" | tr '\n' ' '))"
+  # The frame that paused may still be catching up to its time ("time = T catching
+  # up..." over the last picture): the plain caption comes with the picture of T.
+  local c=""
+  for i in $(seq 1200); do
+    c="$(caption)"
+    [[ "$c" == "time = $PAUSED "* && "$c" != *"catching up"* ]] && return 0
+    sleep 0.1
+  done
+  fail "paused at $PAUSED, the caption shows '$c'"
 }
 # seek MS: the editor's row MS; waits until the caption shows it with the catch-up done
-# (while a catch-up runs, the caption says "time = MS catching up..." over the last frame).
+# (while a catch-up runs, the caption says "time = MS catching up..." over the last frame;
+# the plain caption comes once the picture of MS is on the screen).
 seek() {
   local c
   editor row "$1"
@@ -94,9 +114,12 @@ frame() {
   fail "the paused picture never settled"
 }
 # same FILE_A FILE_B WHAT: the two pictures are the same, pixel for pixel.
+# The pictures are kept in a folder of this run's own: runs side by side would otherwise
+# overwrite each other's.
 same() {
   cmp -s "$1" "$2" && return 0
-  cp "$1" "$2" "${TMPDIR:-/tmp}/" 2>/dev/null
-  fail "$3: the pictures differ (kept as ${TMPDIR:-/tmp}/$(basename "$1") and $(basename "$2"))"
+  local keep
+  keep="$(mktemp -d "${TMPDIR:-/tmp}/$(basename "$0" .sh)_XXXXXX")" && cp "$1" "$2" "$keep/" 2>/dev/null
+  fail "$3: the pictures differ (kept as $keep/$(basename "$1") and $(basename "$2"))"
 }
 caption() { timeout 5 xdotool getwindowname "$win" 2>/dev/null; }

@@ -122,11 +122,12 @@ TEST(DemoTimer, AHeldClockStandsStillAndGoesOnFromItsRelease) {
 
 // An output consuming its samples at another pace than the ticks run: SDL's disk driver
 // sleeps 23 ms after each 23.2 ms buffer plus its write, and plays about 99.5 % of real
-// time; its dummy driver about 99.85 %; a fast one 100.8 %. A clock running on the ticks
+// time; its dummy driver about 99.85 %; a fast one 100.8 %; on a machine loaded with other
+// work both drivers' threads wake late and play 5-6 % slow. A clock running on the ticks
 // alone drifted 30 ms from such music every few seconds and jumped back with an
 // "audio out of sync!" line; following the music's pace it stays within a few ms.
 TEST(DemoTimer, FollowsMusicPlayingSlowerOrFasterThanTheTicks) {
-    for (const double pace : {0.995, 0.9985, 1.008}) {
+    for (const double pace : {0.995, 0.9985, 1.008, 0.94}) {
         LogCapture log;
         ManualTicks ticks(1000);
         DemoTimer timer(&ticks);
@@ -147,7 +148,8 @@ TEST(DemoTimer, FollowsMusicPlayingSlowerOrFasterThanTheTicks) {
 }
 
 // Music that stands (a device that stopped taking samples) is not followed into a
-// standstill: past 30 ms apart the clock jumps to it with the line, as before.
+// standstill: the clock slows towards it (at most 20 %), and past 30 ms apart it jumps to
+// it with the line, as before.
 TEST(DemoTimer, StandingMusicStillResyncsWithTheLine) {
     LogCapture log;
     ManualTicks ticks(0);
@@ -158,7 +160,7 @@ TEST(DemoTimer, StandingMusicStillResyncsWithTheLine) {
         timer.sync(23, 60000);
     }
     ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0], "audio out of sync! timer elapsed time = 60 audio timer = 23 delta = -37\n");
+    EXPECT_EQ(log.lines[0], "audio out of sync! timer elapsed time = 57 audio timer = 23 delta = -34\n");
     EXPECT_EQ(timer.time(), 23);
 }
 
@@ -303,7 +305,7 @@ TEST(DemoTimer, ResumesFromWhereItStoodAtTheMusicsRate) {
         {"frames of 1 s while paused", 1000, 4000, true, 1.0, false},
         {"no music, 5 s pause, frames of 16 ms", 16, 5000, true, 0.0, false},
         {"no music, 5 s pause without a frame", 16, 5000, false, 0.0, false},
-        // Within the clock's 5 % pace following: no correction is needed.
+        // Within the clock's pace following: no correction is needed.
         {"music running 2 % slow", 16, 5000, true, 0.98, false},
         {"music running 2 % fast", 16, 5000, true, 1.02, false},
     };

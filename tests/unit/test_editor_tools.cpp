@@ -207,17 +207,18 @@ TEST(LoopSpan, TheClockLoopsWithoutAResyncAcrossTheSeam) {
     timer.start();
     timer.setTime(3980);
     // The music has already jumped (mixer loop) while the clock has not: 10 ms apart the
-    // short way round, no correction.
+    // short way round, no correction; the clock runs a little fast towards the music (the
+    // 10 ms gap adds 10 % to the next 16 ms: 1 ms of its 1.6).
     ticks.now += 16;
     timer.sync(2006, 180000);
     EXPECT_EQ(timer.time(), 3996);
     ticks.now += 16;
     timer.sync(2022, 180000);
-    EXPECT_EQ(timer.time(), 2012);
+    EXPECT_EQ(timer.time(), 2013);
     EXPECT_TRUE(timer.wrapped());
     ticks.now += 16;
     timer.sync(2038, 180000);
-    EXPECT_EQ(timer.time(), 2028);
+    EXPECT_EQ(timer.time(), 2029);
     EXPECT_FALSE(timer.wrapped());
     // A real drift inside the loop is still corrected.
     ticks.now += 16;

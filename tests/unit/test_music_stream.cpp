@@ -645,10 +645,10 @@ TEST_F(MusicClockTest, SeekingBackAfterTheEndPlaysTheMusicAgainAndTheClockFollow
     system.updateClock();
     EXPECT_EQ(system.currentTime(), 140);
     ticks.advance(20);
-    system.updateClock();
+    system.updateClock(); // slowed by the 20 ms gap towards the standing music, then pulled to it
     EXPECT_EQ(system.currentTime(), 120); // the clock follows the music
     EXPECT_EQ(log.lines, std::vector<std::string>{
-                             "audio out of sync! timer elapsed time = 160 audio timer = 120 delta = -40\n"});
+                             "audio out of sync! timer elapsed time = 156 audio timer = 120 delta = -36\n"});
 
     system.setPaused(false); // the music plays on to its end again
     ASSERT_TRUE(waitFor([&] { return music.hasEnded(); }));
