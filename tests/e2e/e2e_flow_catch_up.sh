@@ -60,8 +60,8 @@ steps="$(sed -E 's/^caught up to [0-9]+ ms: ([0-9]+) steps.*/\1/' <<<"$line")"
 # All of it stepped in one go: every 10 ms step after A up to far (the entry starts at 0).
 [ "$steps" = $(( far / 10 - A / 10 )) ] || fail "the catch-up from $A to $far ran $steps steps: $line"
 echo "$line"
-sleep 1
-[ "$(caption)" != "time = $far catching up..." ] || fail "the caption still says it catches up"
+# Paused and caught up: the next frames keep the plain caption.
+[ "$(caption)" != "time = $far catching up..." ] || fail "the caption says it catches up again"
 
 frame "$WORK/after.png"
 cmp -s "$WORK/before.png" "$WORK/after.png" && fail "the picture did not change with the catch-up"
