@@ -144,6 +144,18 @@ frame_drawn() {
   note "screen: $line"
   [ "${colours:-0}" -gt "$least" ]
 }
+# sound_played: samples that are not all zero reach the file sink.
+sound_played() {
+  local i bytes=0
+  for i in $(seq 100); do
+    bytes="$(stat -c %s "$sound" 2>/dev/null || echo 0)"
+    [ "$bytes" -gt 200000 ] && break
+    sleep 0.1
+  done
+  note "sound file: $bytes bytes"
+  [ "$bytes" -gt 200000 ] || { echo "  no sound reached the ALSA file sink"; return 1; }
+  [ "$(head -c 200000 "$sound" | tr -d '\0' | wc -c)" -gt 10000 ] || { echo "  the sound is silence"; return 1; }
+}
 # new_folder NAME: a folder for one program run, with the repository's data in it.
 new_folder() {
   WORK="$run/$1"
@@ -216,16 +228,7 @@ part_orvi() {
   local id
   id="$(find_window 30 --name '^time = ')" || { echo "  no demo window"; show_failure "$WORK"; return 1; }
   frame_drawn || { echo "  the screen holds no picture"; return 1; }
-  # The sound: samples that are not all zero reach the file sink.
-  local i bytes=0
-  for i in $(seq 100); do
-    bytes="$(stat -c %s "$sound" 2>/dev/null || echo 0)"
-    [ "$bytes" -gt 200000 ] && break
-    sleep 0.1
-  done
-  note "sound file: $bytes bytes"
-  [ "$bytes" -gt 200000 ] || { echo "  no sound reached the ALSA file sink"; return 1; }
-  [ "$(head -c 200000 "$sound" | tr -d '\0' | wc -c)" -gt 10000 ] || { echo "  the sound is silence"; return 1; }
+  sound_played || return 1
   stop_window '^time = ' || { show_failure "$WORK"; return 1; }
   for line in "initializing demo" "window created, starting up openGL" "loading sound orvi.ogg" \
               "starting demo now!" "demo stopped!" "demo quitting.."; do
@@ -365,18 +368,6 @@ part_template() {
   stop_window 'pulse|time = ' || { show_failure "$folder"; return 1; }
 }
 
-# sound_played: samples that are not all zero reach the file sink.
-sound_played() {
-  local i bytes=0
-  for i in $(seq 100); do
-    bytes="$(stat -c %s "$sound" 2>/dev/null || echo 0)"
-    [ "$bytes" -gt 200000 ] && break
-    sleep 0.1
-  done
-  note "sound file: $bytes bytes"
-  [ "$bytes" -gt 200000 ] || { echo "  no sound reached the ALSA file sink"; return 1; }
-  [ "$(head -c 200000 "$sound" | tr -d '\0' | wc -c)" -gt 10000 ] || { echo "  the sound is silence"; return 1; }
-}
 # read_only FOLDER: nothing can be written in FOLDER any more (a read-only bind mount for
 # root, whom permissions do not stop; for anybody else the write bits go).
 read_only() {
