@@ -1,11 +1,11 @@
 #include "base/NumberChars.h"
 
+#include "base/SystemFiles.h"
+
 #include <cerrno>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
-#include <locale.h>
 #include <string>
 
 namespace democore {
@@ -23,24 +23,8 @@ bool startsWithWord(const char* p, const char* last, const char* word) {
     return true;
 }
 
-#ifdef _WIN32
-// MinGW's C library has no strtof_l, but its standard library reads floating point
-// itself (this reading is only the fallback elsewhere, checked against it in the tests).
-template <typename T> T toNumber(const std::string& text, T*) {
-    T value{};
-    std::from_chars(text.data(), text.data() + text.size(), value);
-    return value;
-}
-#else
-// The "C" locale, made once: its decimal point is '.' whatever the program's locale says.
-locale_t cLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-    return locale;
-}
-
-float toNumber(const std::string& text, float*) { return strtof_l(text.c_str(), nullptr, cLocale()); }
-double toNumber(const std::string& text, double*) { return strtod_l(text.c_str(), nullptr, cLocale()); }
-#endif
+float toNumber(const std::string& text, float*) { return cLocaleFloat(text); }
+double toNumber(const std::string& text, double*) { return cLocaleDouble(text); }
 
 template <typename T> std::from_chars_result readFloat(const char* first, const char* last, T& value) {
     const char* p = first;

@@ -1,5 +1,5 @@
 #pragma once
-// The few file and time calls that differ between the operating systems, for the floor's
+// The few file, time and number calls that differ between the operating systems, for the floor's
 // own files and everything above it. Paths are UTF-8 throughout; on Windows they become
 // wide strings only at the system's calls. Declared here, defined by the platform layer
 // (platform/SystemFilesLinux.cpp, platform/SystemFilesWin32.cpp), one of which is built.
@@ -40,5 +40,12 @@ bool copyFile(const std::string& from, const std::string& to, std::string& why);
 // True when the two names (without folders) name the same file in one folder: equal on
 // Linux, equal up to case on Windows.
 bool sameFileName(const std::string& a, const std::string& b);
+
+// The decimal text (as base/NumberChars.cpp hands it over: exactly one number, nothing
+// around it) read as the nearest float or double, whatever the program's locale says
+// (strtof_l / strtod_l with the "C" locale on Linux; the standard library's own reading
+// on Windows, where MinGW's C library has no strtof_l).
+float cLocaleFloat(const std::string& text);
+double cLocaleDouble(const std::string& text);
 
 } // namespace democore

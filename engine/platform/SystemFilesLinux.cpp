@@ -1,10 +1,12 @@
 #include "base/SystemFiles.h"
 
 #include <cerrno>
+#include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fcntl.h>
+#include <locale.h>
 #include <unistd.h>
 
 namespace democore {
@@ -64,5 +66,18 @@ bool copyFile(const std::string& from, const std::string& to, std::string& why) 
 bool sameFileName(const std::string& a, const std::string& b) {
     return a == b;
 }
+
+namespace {
+
+// The "C" locale, made once: its decimal point is '.' whatever the program's locale says.
+locale_t cLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+} // namespace
+
+float cLocaleFloat(const std::string& text) { return strtof_l(text.c_str(), nullptr, cLocale()); }
+double cLocaleDouble(const std::string& text) { return strtod_l(text.c_str(), nullptr, cLocale()); }
 
 } // namespace democore

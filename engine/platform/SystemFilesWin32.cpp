@@ -3,6 +3,7 @@
 #include "platform/WideText.h"
 
 #include <cerrno>
+#include <charconv>
 #include <fcntl.h>
 #include <io.h>
 #include <thread>
@@ -115,5 +116,18 @@ bool sameFileName(const std::string& a, const std::string& b) {
     return CompareStringOrdinal(wa.c_str(), static_cast<int>(wa.size()), wb.c_str(), static_cast<int>(wb.size()),
                                 TRUE) == CSTR_EQUAL;
 }
+
+namespace {
+
+template <typename T> T fromChars(const std::string& text) {
+    T value{};
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+} // namespace
+
+float cLocaleFloat(const std::string& text) { return fromChars<float>(text); }
+double cLocaleDouble(const std::string& text) { return fromChars<double>(text); }
 
 } // namespace democore
