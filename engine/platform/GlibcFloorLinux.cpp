@@ -2,11 +2,12 @@
 // asks for arc4random, which the C library has only since glibc 2.36. The program's own
 // definition below, drawn from getrandom (glibc 2.25), takes its place, so a release runs
 // on the older C libraries of the systems it is made for. No header of the C library that
-// declares arc4random is included here. Windows has no glibc and needs none of it.
+// declares arc4random is included here.
+#include "platform/GlibcFloor.h"
+
 #include <cstddef>
 #include <cstdint>
 
-#ifdef __linux__
 #include <sys/random.h>
 
 extern "C" uint32_t arc4random() {
@@ -19,9 +20,7 @@ extern "C" uint32_t arc4random() {
     }
     return value;
 }
-#endif
 
 namespace democore {
-// Called by runProduction, so that the linker always takes this file into the program.
 void keepGlibcFloor() {}
 } // namespace democore

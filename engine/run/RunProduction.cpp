@@ -9,6 +9,7 @@
 #include "math/Random.h"
 #include "platform/DataFolder.h"
 #include "platform/GLDriverPreload.h"
+#include "platform/GlibcFloor.h"
 #include "platform/SettingsDialog.h"
 #include "platform/VideoCheck.h"
 #include "render/PostProcess.h"
@@ -67,8 +68,6 @@ void loadProductionResources(Demo& demo, const Production& production) {
         setSplinePreviewDraw(drawSplinePreview);
     }
 }
-
-void keepGlibcFloor();
 
 int runProduction(const Production& production) {
     keepGlibcFloor();
