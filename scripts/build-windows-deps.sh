@@ -15,6 +15,20 @@
 # inside it),
 # kissfft (float, static), googletest (static), stb's headers.
 set -euo pipefail
+if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
+  cat <<'HELP'
+Usage: scripts/build-windows-deps.sh [--help]
+
+Cross-builds the Windows (MinGW-w64, x86_64) builds of the engine's dependencies from
+Debian 12's source packages: SDL2, GLEW, libsndfile with ogg, vorbis, FLAC, opus, mpg123
+and LAME, kissfft, googletest and stb's headers. Prints the prefix they are installed in,
+/var/cache/orvi-engine/mingw-HASH (HASH of this recipe and cmake/mingw-w64-x86_64.cmake);
+a complete prefix is reused at once. scripts/build-windows.sh runs it (and installs the
+compilers first). Environment: ORVI_MINGW_CACHE (the cache folder), ORVI_MINGW_JOBS.
+Exit code 0 with the prefix on stdout; 1 when a build fails (its log is named).
+HELP
+  exit 0
+fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 cache="${ORVI_MINGW_CACHE:-/var/cache/orvi-engine}"

@@ -10,6 +10,21 @@
 # /var/cache/orvi-engine/mingw-HASH (scripts/build-windows-deps.sh) and reuses them.
 # Environment: ORVI_WINDOWS_BUILD (build folder), ORVI_MINGW_CACHE (dependency cache).
 set -euo pipefail
+if [ "${1:-}" = --help ] || [ "${1:-}" = -h ]; then
+  cat <<'HELP'
+Usage: scripts/build-windows.sh [--help]
+
+Builds the Windows programs with MinGW-w64 into build-windows/: orvi.exe, orvi-capture.exe,
+orvi-play.exe, poemdisk.exe, the unit and GL tests, the engine installed as a package
+(build-windows/engine-prefix, with its own orvi-package that writes Windows zips) and the
+template's production built against it, each with its DLLs beside it. Installs what it
+lacks with apt-get (the MinGW-w64 compilers, Wine, the build tools, zip) and the
+dependencies once through scripts/build-windows-deps.sh. tests/windows/run_wine_tests.sh
+then tests the build under Wine. Environment: ORVI_WINDOWS_BUILD (the build folder),
+ORVI_WINDOWS_JOBS, ORVI_MINGW_CACHE.
+HELP
+  exit 0
+fi
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORVI_WINDOWS_BUILD:-$root/build-windows}"
 jobs="${ORVI_WINDOWS_JOBS:-$(nproc)}"
