@@ -38,31 +38,8 @@ class FlowSeek : public ::testing::Test {
         const fs::path scratch = testsupport::scratchDir("flow_seek");
         fs::current_path(scratch);
         testsupport::useRepositoryData();
-        std::ifstream in(fs::path(TEST_SOURCE_DIR) / "data" / "script.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string script = text.str();
-        const std::string line = "\torvi 0 90000 1";
-        const size_t at = script.find(line);
-        ASSERT_NE(at, std::string::npos);
-        script.replace(at, line.size(), "\tflow 0 90000 1");
-        std::ofstream("flow_script.txt") << script;
-
-        DemoSystem& system = DemoSystem::instance();
-        system.resetForTests();
-        system.setTickSource(&ticks);
-        StartupSettings preset;
-        preset.modes = {DisplayMode{kWidth, kHeight, 32, 0}};
-        preset.confirmed = true;
-        settings = std::make_unique<PresetSettingsSource>(preset);
-        system.setSettingsSource(settings.get());
-        resetIntroStateForTests();
-        demo = std::make_unique<Demo>(ProdTimelineDemo, "flow_script.txt");
-        ASSERT_TRUE(demo->isInitialized());
-        system.releaseMusic();
-        loadIntroResources(*demo);
-        demo->initScenes();
-        demo->start();
+        testsupport::writeFlowScript("flow_script.txt");
+        testsupport::openIntroRun("flow_script.txt", kWidth, kHeight, ticks, settings, demo);
     }
     void TearDown() override {
         demo.reset();

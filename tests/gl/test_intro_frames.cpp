@@ -124,24 +124,7 @@ class IntroFrames : public ::testing::Test {
         fs::current_path(scratch);
         testsupport::useRepositoryData();
 
-        DemoSystem& system = DemoSystem::instance();
-        system.resetForTests();
-        system.setTickSource(&ticks);
-        StartupSettings preset;
-        preset.modes = {DisplayMode{kWidth, kHeight, 32, 0}};
-        preset.confirmed = true;
-        settings = std::make_unique<PresetSettingsSource>(preset);
-        system.setSettingsSource(settings.get());
-
-        resetIntroStateForTests();
-        demo = std::make_unique<Demo>(ProdTimelineDemo, "data/script.txt");
-        ASSERT_TRUE(demo->isInitialized());
-        ASSERT_EQ(system.window().width(), kWidth);
-        ASSERT_EQ(system.window().height(), kHeight);
-        system.releaseMusic(); // the clock follows the ticks alone
-        loadIntroResources(*demo);
-        demo->initScenes();
-        demo->start();
+        testsupport::openIntroRun("data/script.txt", kWidth, kHeight, ticks, settings, demo);
     }
     void TearDown() override {
         demo.reset();

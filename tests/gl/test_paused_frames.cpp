@@ -98,15 +98,7 @@ class PausedFrames : public ::testing::Test {
         fs::current_path(scratch);
         testsupport::useRepositoryData();
         // The same script with the flow scene on the timeline instead of the intro.
-        std::ifstream in("data/script.txt");
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string script = text.str();
-        const std::string intro = "\torvi 0 90000 1\n";
-        const size_t at = script.find(intro);
-        ASSERT_NE(at, std::string::npos);
-        script.replace(at, intro.size(), "\tflow 0 90000 1\n");
-        testsupport::writeFile("flow_script.txt", script);
+        testsupport::writeFlowScript("flow_script.txt");
     }
     void TearDown() override {
         closeDemo();
@@ -117,24 +109,8 @@ class PausedFrames : public ::testing::Test {
     // A fresh run of the production at clock 0, as the program starts one.
     void openDemo(const std::string& script) {
         closeDemo();
-        DemoSystem& system = DemoSystem::instance();
-        system.resetForTests();
         ticks.set(0);
-        system.setTickSource(&ticks);
-        StartupSettings preset;
-        preset.modes = {DisplayMode{kWidth, kHeight, 32, 0}};
-        preset.confirmed = true;
-        settings = std::make_unique<PresetSettingsSource>(preset);
-        system.setSettingsSource(settings.get());
-        resetIntroStateForTests();
-        demo = std::make_unique<Demo>(ProdTimelineDemo, script);
-        ASSERT_TRUE(demo->isInitialized());
-        ASSERT_EQ(system.window().width(), kWidth);
-        ASSERT_EQ(system.window().height(), kHeight);
-        system.releaseMusic(); // the clock follows the ticks alone
-        loadIntroResources(*demo);
-        demo->initScenes();
-        demo->start();
+        testsupport::openIntroRun(script, kWidth, kHeight, ticks, settings, demo);
     }
     void closeDemo() {
         if (!demo) return;
